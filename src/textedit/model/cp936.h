@@ -1,0 +1,21 @@
+#pragma once
+// Character boundaries in code page 936 (GBK), the code page of every text the
+// program shows. A lead byte 0x81..0xFE followed by a trail byte 0x40..0xFE other
+// than 0x7F is one character of two positions; every other byte is one character of
+// one position. Plain C++; used by the text model, the view and the search.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarsimo::textedit::cp936 {
+
+constexpr bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+// Length (1 or 2) of the character that starts at `pos` of `data[0..size)`, `pos`
+// being a character boundary below `size`.
+constexpr std::size_t CharLengthAt(const unsigned char* data, std::size_t size, std::size_t pos) {
+  return (IsLeadByte(data[pos]) && pos + 1 < size && IsTrailByte(data[pos + 1])) ? 2 : 1;
+}
+
+}  // namespace tarsimo::textedit::cp936
