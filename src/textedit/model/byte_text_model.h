@@ -8,6 +8,9 @@
 //   never includes its break, and a final break opens no further line. So "" has no
 //   lines, "AB" and "AB\r\n" have one line ("AB"), "AB\r\n\r\n" has two ("AB", "").
 //   Lone CR and lone LF are ordinary bytes here (the view may draw them as breaks).
+//   Line number LineCount() names the empty place at the very end of the text (the
+//   empty text, or after a final break): LineStart gives Size() for it, Line gives "",
+//   and a line write to it writes at the end of the text.
 // - Writes come from two sides. The display modes write whole lines (ReplaceLine,
 //   AppendToLine, AddLine); those writes are never undone. The user edits through
 //   ReplaceSelection and DeleteRange; those edits are undoable. Undo never removes or
@@ -15,28 +18,67 @@
 // - After a line write there is no selection and the caret stands right after the
 //   bytes written.
 // - The selection is an anchor and a caret; SelStart/SelLength give it as a start
-//   and a length. Both ends always lie on character boundaries.
-// - Costs: appending at the end of the last line costs in proportion to the bytes
-//   appended, whatever the size of the text or the length of that line; reading a
-//   line costs its length; LineCount is O(1); finding the line of a position is
-//   O(log lines). Memory is about the text's size plus a line index.
+//   and a length. Both ends always lie on character boundaries: a position that
+//   would split a double-byte character moves to the character's start. An edit can
+//   pair a lone lead byte with the byte after it; the caret then moves likewise.
 //
-// Plain C++: no Qt, no widgets.
+// Undo history
+// - One step per user edit, except that a run of typing (ReplaceSelection with
+//   EditKind::kTyping, each insertion right after the previous one, no caret move or
+//   other write in between) is one step, and so is a run of single-character
+//   deletions (Backspace or Delete held down). Paste and cut are steps of their own.
+//   Undo restores the removed text, selects it, and removes the inserted text.
+// - It reaches back at most kMaxUndoSteps steps holding at most kMaxUndoBytes of
+//   removed text; the oldest steps are forgotten first. An edit that removes more
+//   than kMaxUndoBytes at once is made but cannot be undone, and ends the history.
+// - A line write keeps the history when it writes at or after every position that
+//   an undo could still touch (appending to the last line after the user's edits,
+//   adding a line): those steps stay valid, and undoing them leaves the written text
+//   intact. A line write before such a position ends the history. Clear and SetText
+//   end it.
+//
+// Storage and costs
+// - The text lives in chunks of at most 16 KiB, each in its own allocation, with a
+//   table of chunk starts and of the line breaks before each chunk. The line index is
+//   that table alone: no entry per line, so its memory does not depend on how short
+//   the lines are. Appended text fills chunks completely; edits in the middle keep
+//   any two neighbouring chunks together above one chunk's size, so chunks stay more
+//   than half full. Memory at 1 GiB of appended text: about 1.004 bytes per byte of
+//   text (56 bytes of table and allocation overhead per 16 KiB chunk), with no
+//   copy of the text when it grows.
+// - Appending at the end of the last line (also just before a final break) costs in
+//   proportion to the bytes appended, whatever the size of the text or the length of
+//   that line. LineCount and Size are O(1). LineStart, LineLength, LineOfPosition,
+//   ByteAt and finding the piece at a position cost O(log chunks) plus, for the line
+//   functions, a scan of at most one chunk. Reading a range costs its length.
+// - An edit in the middle costs O(chunk + bytes written + number of chunks), the last
+//   term being the update of the table (a few microseconds per 1000 chunks).
+// - Failure to allocate (std::bad_alloc) leaves the model as it was (strong
+//   guarantee) for every write; SetText builds the new text before dropping the old.
+//
+// Plain C++: no Qt, no widgets. Not thread-safe; const functions keep a lookup
+// cache, so even concurrent reads need the caller's lock.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "textedit/model/edit_kind.h"
 
 namespace tarsimo::textedit {
 
 class ByteTextModel {
  public:
-  // Told of every change of the text: `removed` bytes at `position` were replaced by
-  // `inserted` bytes. Also told when only the selection changed (removed ==
-  // inserted == 0 and selectionOnly).
+  static constexpr std::size_t kMaxUndoSteps = 1000;
+  static constexpr std::size_t kMaxUndoBytes = std::size_t{16} << 20;
+
+  // Told of every change, after the model is consistent again: `removed` bytes at
+  // `position` were replaced by `inserted` bytes. SelectionChanged follows whenever
+  // the anchor or the caret moved (also after a text change that moved them).
   class Listener {
    public:
     virtual ~Listener() = default;
@@ -51,24 +93,29 @@ class ByteTextModel {
 
   void SetListener(Listener* listener);  // one listener (the widget); nullptr for none
 
-  // Reading.
+  // Reading. Positions and lengths beyond the end are cut to the end.
   std::size_t Size() const;
   bool Empty() const { return Size() == 0; }
   std::size_t LineCount() const;
-  std::string Line(std::size_t i) const;         // without its break; i < LineCount()
-  std::size_t LineStart(std::size_t i) const;    // position of line i's first byte
-  std::size_t LineLength(std::size_t i) const;   // bytes of line i, without its break
+  std::string Line(std::size_t i) const;        // without its break; "" for i >= LineCount()
+  std::size_t LineStart(std::size_t i) const;   // position of line i's first byte; Size() for
+                                                // i >= LineCount()
+  std::size_t LineLength(std::size_t i) const;  // bytes of line i, without its break
+  // The line that holds `position`; a position between CR and LF belongs to the line
+  // before the break. After a final break (or in the empty text) it is LineCount().
   std::size_t LineOfPosition(std::size_t position) const;
   std::string Text() const;
   std::string TextRange(std::size_t position, std::size_t length) const;
-  unsigned char ByteAt(std::size_t position) const;
+  unsigned char ByteAt(std::size_t position) const;  // position < Size()
   // Hands the bytes of [position, position + length) to `sink` in one or more
   // contiguous pieces, in order, without copying the whole range.
   void ReadChunks(std::size_t position, std::size_t length,
                   const std::function<void(std::string_view)>& sink) const;
   bool EndsWithBreak() const;
 
-  // Line writes of the display modes. Not undoable.
+  // Line writes of the display modes. Not undoable. i <= LineCount(), otherwise
+  // std::out_of_range and nothing changes. The bytes written must not be a view into
+  // this model.
   void ReplaceLine(std::size_t i, std::string_view x);
   // Same outcome as ReplaceLine(i, Line(i) + s), at a cost in proportion to |s|.
   void AppendToLine(std::size_t i, std::string_view s);
@@ -81,8 +128,12 @@ class ByteTextModel {
   void SetText(std::string_view text);
 
   // The user's edits. Undoable.
-  void ReplaceSelection(std::string_view text);  // typing, paste; caret after the text
-  void DeleteRange(std::size_t position, std::size_t length);
+  // Replaces the selection (or inserts at the caret); caret after the text.
+  // kTyping for keys and the input method, kPaste for the clipboard.
+  void ReplaceSelection(std::string_view text, EditKind kind = EditKind::kTyping);
+  // Removes [position, position + length), widened to whole characters; caret at
+  // the start. kDelete for Backspace/Delete, kCut for cut.
+  void DeleteRange(std::size_t position, std::size_t length, EditKind kind = EditKind::kDelete);
   bool CanUndo() const;
   void Undo();
 
@@ -91,25 +142,29 @@ class ByteTextModel {
   std::size_t SelLength() const;
   std::size_t Anchor() const;
   std::size_t Caret() const;
-  void SetSelStart(std::size_t position);   // no selection, caret at position
-  void SetSelLength(std::size_t length);    // selects from SelStart on
+  void SetSelStart(std::size_t position);  // no selection, caret at position
+  void SetSelLength(std::size_t length);   // selects from SelStart on
   void SetSelection(std::size_t anchor, std::size_t caret);
   void SelectAll();
   std::string SelectedText() const;
 
-  // Code page 936 character boundaries (see cp936.h).
+  // Code page 936 character boundaries (see cp936.h). 0 and Size() are boundaries.
+  // Deciding one scans back over the run of lead-range bytes before the position.
   bool IsCharBoundary(std::size_t position) const;
   std::size_t PrevCharBoundary(std::size_t position) const;  // largest boundary < position
+                                                             // (0 for 0)
   std::size_t NextCharBoundary(std::size_t position) const;  // smallest boundary > position
+                                                             // (Size() at the end)
 
   // First occurrence of `needle` that begins at or after `from` and ends at or
   // before Size(), bytes compared exactly, never beginning or ending inside a
-  // double-byte character. Empty needle: nothing.
+  // double-byte character. Empty needle: nothing. Costs in proportion to the text
+  // searched.
   std::optional<std::size_t> Find(std::string_view needle, std::size_t from) const;
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tarsimo::textedit

@@ -9,8 +9,12 @@
 
 namespace tarsimo::textedit::cp936 {
 
-constexpr bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-constexpr bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+constexpr bool IsLeadByte(unsigned char b) {
+  return b >= 0x81 && b <= 0xFE;
+}
+constexpr bool IsTrailByte(unsigned char b) {
+  return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
 
 // Length (1 or 2) of the character that starts at `pos` of `data[0..size)`, `pos`
 // being a character boundary below `size`.

@@ -1,0 +1,364 @@
+#include "textedit/model/byte_text_model.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "textedit/model/chunk_store.h"
+#include "textedit/model/cp936.h"
+#include "textedit/model/undo_history.h"
+
+namespace tarsimo::textedit {
+
+struct ByteTextModel::Impl {
+  ChunkStore store;
+  std::size_t anchor = 0;
+  std::size_t caret = 0;
+  UndoHistory history{kMaxUndoSteps, kMaxUndoBytes};
+  Listener* listener = nullptr;
+
+  std::size_t Size() const { return store.Size(); }
+
+  bool EndsWithBreak() const {
+    const std::size_t n = store.Size();
+    return n >= 2 && store.ByteAt(n - 2) == '\r' && store.ByteAt(n - 1) == '\n';
+  }
+
+  std::size_t LineCount() const {
+    return store.BreakCount() + (store.Size() > 0 && !EndsWithBreak() ? 1 : 0);
+  }
+
+  std::size_t LineStart(std::size_t i) const {
+    if (i >= LineCount()) return store.Size();
+    return i == 0 ? 0 : store.BreakLf(i - 1) + 1;
+  }
+
+  std::size_t LineEnd(std::size_t i) const {
+    if (i >= LineCount()) return store.Size();
+    return i < store.BreakCount() ? store.BreakLf(i) - 1 : store.Size();
+  }
+
+  // Whether p is a character boundary, given a boundary kb <= p already known; kb
+  // becomes the largest boundary <= p. Only the bytes between kb and p are read.
+  bool IsBoundary(std::size_t p, std::size_t& kb) const {
+    const std::size_t n = store.Size();
+    if (p == 0 || p >= n) {
+      kb = std::min(p, n);
+      return true;
+    }
+    std::size_t j = p;
+    while (j > kb && cp936::IsLeadByte(store.ByteAt(j - 1)))
+      --j;
+    // j is a boundary and every byte of [j, p) is a lead byte, so they pair up.
+    const bool boundary = (p - j) % 2 == 0 || !cp936::IsTrailByte(store.ByteAt(p));
+    kb = boundary ? p : p - 1;
+    return boundary;
+  }
+
+  bool IsBoundary(std::size_t p) const {
+    std::size_t kb = 0;
+    return IsBoundary(p, kb);
+  }
+
+  std::size_t Snap(std::size_t p) const {
+    p = std::min(p, store.Size());
+    return IsBoundary(p) ? p : p - 1;
+  }
+
+  std::string Range(std::size_t position, std::size_t length) const {
+    std::string out;
+    position = std::min(position, store.Size());
+    length = std::min(length, store.Size() - position);
+    out.reserve(length);
+    Read(position, length, [&out](std::string_view piece) { out.append(piece); });
+    return out;
+  }
+
+  template <typename Sink>
+  void Read(std::size_t position, std::size_t length, Sink&& sink) const {
+    position = std::min(position, store.Size());
+    length = std::min(length, store.Size() - position);
+    while (length > 0) {
+      std::string_view piece = store.PieceAt(position);
+      piece = piece.substr(0, std::min(piece.size(), length));
+      sink(piece);
+      position += piece.size();
+      length -= piece.size();
+    }
+  }
+
+  bool MatchesAt(std::size_t position, std::string_view needle) const {
+    while (!needle.empty()) {
+      std::string_view piece = store.PieceAt(position);
+      const std::size_t n = std::min(piece.size(), needle.size());
+      if (std::memcmp(piece.data(), needle.data(), n) != 0) return false;
+      position += n;
+      needle.remove_prefix(n);
+    }
+    return true;
+  }
+
+  // Sets the selection (snapped); true when it moved.
+  bool Select(std::size_t a, std::size_t c) {
+    a = Snap(a);
+    c = Snap(c);
+    if (a == anchor && c == caret) return false;
+    anchor = a;
+    caret = c;
+    return true;
+  }
+
+  void Notify(std::size_t position, std::size_t removed, std::size_t inserted,
+              bool selectionMoved) const {
+    if (listener == nullptr) return;
+    if (removed != 0 || inserted != 0) listener->TextChanged(position, removed, inserted);
+    if (selectionMoved) listener->SelectionChanged();
+  }
+
+  // A write of the display modes: [position, position + removed) becomes a + b.
+  void LineWrite(std::size_t position, std::size_t removed, std::string_view a,
+                 std::string_view b = {}) {
+    store.Replace(position, removed, a, b);
+    history.Written(position);
+    const std::size_t inserted = a.size() + b.size();
+    const bool moved = Select(position + inserted, position + inserted);
+    Notify(position, removed, inserted, moved);
+  }
+
+  void UserEdit(std::size_t position, std::size_t removed, std::string_view text, EditKind kind) {
+    UndoHistory::Pending pending =
+        history.Prepare(position, Range(position, removed), text.size(), kind);
+    store.Replace(position, removed, text);
+    history.Commit(std::move(pending));
+    const bool moved = Select(position + text.size(), position + text.size());
+    Notify(position, removed, text.size(), moved);
+  }
+
+  void WholeText(ChunkStore&& replacement) {
+    const std::size_t removed = store.Size();
+    store.Swap(replacement);
+    history.Clear();
+    const bool moved = anchor != 0 || caret != 0;
+    anchor = caret = 0;
+    Notify(0, removed, store.Size(), moved);
+  }
+};
+
+ByteTextModel::ByteTextModel() : impl_(std::make_unique<Impl>()) {}
+ByteTextModel::~ByteTextModel() = default;
+
+void ByteTextModel::SetListener(Listener* listener) {
+  impl_->listener = listener;
+}
+
+std::size_t ByteTextModel::Size() const {
+  return impl_->Size();
+}
+std::size_t ByteTextModel::LineCount() const {
+  return impl_->LineCount();
+}
+
+std::string ByteTextModel::Line(std::size_t i) const {
+  const std::size_t start = impl_->LineStart(i);
+  return impl_->Range(start, impl_->LineEnd(i) - start);
+}
+
+std::size_t ByteTextModel::LineStart(std::size_t i) const {
+  return impl_->LineStart(i);
+}
+
+std::size_t ByteTextModel::LineLength(std::size_t i) const {
+  return impl_->LineEnd(i) - impl_->LineStart(i);
+}
+
+std::size_t ByteTextModel::LineOfPosition(std::size_t position) const {
+  return impl_->store.BreaksBefore(std::min(position, impl_->Size()));
+}
+
+std::string ByteTextModel::Text() const {
+  return impl_->Range(0, impl_->Size());
+}
+
+std::string ByteTextModel::TextRange(std::size_t position, std::size_t length) const {
+  return impl_->Range(position, length);
+}
+
+unsigned char ByteTextModel::ByteAt(std::size_t position) const {
+  if (position >= impl_->Size()) throw std::out_of_range("ByteTextModel::ByteAt");
+  return impl_->store.ByteAt(position);
+}
+
+void ByteTextModel::ReadChunks(std::size_t position, std::size_t length,
+                               const std::function<void(std::string_view)>& sink) const {
+  impl_->Read(position, length, sink);
+}
+
+bool ByteTextModel::EndsWithBreak() const {
+  return impl_->EndsWithBreak();
+}
+
+void ByteTextModel::ReplaceLine(std::size_t i, std::string_view x) {
+  if (i > LineCount()) throw std::out_of_range("ByteTextModel::ReplaceLine: no such line");
+  const std::size_t start = impl_->LineStart(i);
+  impl_->LineWrite(start, impl_->LineEnd(i) - start, x);
+}
+
+void ByteTextModel::AppendToLine(std::size_t i, std::string_view s) {
+  if (i > LineCount()) throw std::out_of_range("ByteTextModel::AppendToLine: no such line");
+  impl_->LineWrite(impl_->LineEnd(i), 0, s);
+}
+
+void ByteTextModel::AddLine(std::string_view x) {
+  static constexpr std::string_view kBreak = "\r\n";
+  const std::size_t end = impl_->Size();
+  if (end == 0 || impl_->EndsWithBreak()) {
+    impl_->LineWrite(end, 0, x, kBreak);
+  } else {
+    impl_->LineWrite(end, 0, kBreak, x);
+  }
+}
+
+void ByteTextModel::Clear() {
+  impl_->WholeText(ChunkStore());
+}
+
+void ByteTextModel::SetText(std::string_view text) {
+  ChunkStore replacement;
+  replacement.Replace(0, 0, text);
+  impl_->WholeText(std::move(replacement));
+}
+
+void ByteTextModel::ReplaceSelection(std::string_view text, EditKind kind) {
+  const std::size_t start = SelStart();
+  const std::size_t length = SelLength();
+  if (length == 0 && text.empty()) return;
+  impl_->UserEdit(start, length, text, kind);
+}
+
+void ByteTextModel::DeleteRange(std::size_t position, std::size_t length, EditKind kind) {
+  const std::size_t size = impl_->Size();
+  position = std::min(position, size);
+  const std::size_t start = impl_->Snap(position);
+  std::size_t end = position + std::min(length, size - position);
+  if (!impl_->IsBoundary(end)) ++end;
+  if (end == start) {
+    if (impl_->Select(start, start)) {
+      impl_->history.BreakRun();
+      impl_->Notify(start, 0, 0, true);
+    }
+    return;
+  }
+  impl_->UserEdit(start, end - start, {}, kind);
+}
+
+bool ByteTextModel::CanUndo() const {
+  return !impl_->history.Empty();
+}
+
+void ByteTextModel::Undo() {
+  Impl& m = *impl_;
+  if (m.history.Empty()) return;
+  const UndoHistory::Step& step = m.history.Top();
+  if (step.position + step.inserted > m.Size()) {  // cannot happen; never undo blindly
+    m.history.Clear();
+    return;
+  }
+  const std::size_t position = step.position;
+  const std::size_t removed = step.inserted;
+  const std::size_t inserted = step.removed.size();
+  m.store.Replace(position, removed, step.removed);
+  m.history.Pop();
+  const bool moved = m.Select(position, position + inserted);
+  m.Notify(position, removed, inserted, moved);
+}
+
+std::size_t ByteTextModel::SelStart() const {
+  return std::min(impl_->anchor, impl_->caret);
+}
+
+std::size_t ByteTextModel::SelLength() const {
+  return std::max(impl_->anchor, impl_->caret) - SelStart();
+}
+
+std::size_t ByteTextModel::Anchor() const {
+  return impl_->anchor;
+}
+std::size_t ByteTextModel::Caret() const {
+  return impl_->caret;
+}
+
+void ByteTextModel::SetSelStart(std::size_t position) {
+  SetSelection(position, position);
+}
+
+void ByteTextModel::SetSelLength(std::size_t length) {
+  const std::size_t start = SelStart();
+  SetSelection(start, start + std::min(length, impl_->Size() - start));
+}
+
+void ByteTextModel::SetSelection(std::size_t anchor, std::size_t caret) {
+  if (impl_->Select(anchor, caret)) {
+    impl_->history.BreakRun();
+    impl_->Notify(0, 0, 0, true);
+  }
+}
+
+void ByteTextModel::SelectAll() {
+  SetSelection(0, impl_->Size());
+}
+
+std::string ByteTextModel::SelectedText() const {
+  return impl_->Range(SelStart(), SelLength());
+}
+
+bool ByteTextModel::IsCharBoundary(std::size_t position) const {
+  return impl_->IsBoundary(position);
+}
+
+std::size_t ByteTextModel::PrevCharBoundary(std::size_t position) const {
+  const std::size_t size = impl_->Size();
+  if (position == 0) return 0;
+  if (position > size) return size;
+  const std::size_t before = position - 1;
+  return impl_->IsBoundary(before) ? before : before - 1;
+}
+
+std::size_t ByteTextModel::NextCharBoundary(std::size_t position) const {
+  const Impl& m = *impl_;
+  const std::size_t size = m.Size();
+  if (position >= size) return size;
+  if (!m.IsBoundary(position)) return position + 1;
+  const bool pair = position + 1 < size && cp936::IsLeadByte(m.store.ByteAt(position)) &&
+                    cp936::IsTrailByte(m.store.ByteAt(position + 1));
+  return position + (pair ? 2 : 1);
+}
+
+std::optional<std::size_t> ByteTextModel::Find(std::string_view needle, std::size_t from) const {
+  const Impl& m = *impl_;
+  const std::size_t size = m.Size();
+  const std::size_t n = needle.size();
+  if (n == 0 || from > size || n > size - from) return std::nullopt;
+  const std::size_t last = size - n;
+  std::size_t startBoundary = 0;  // known boundaries, moving forward with the search
+  std::size_t endBoundary = 0;
+  std::size_t p = from;
+  while (p <= last) {
+    const std::string_view piece = m.store.PieceAt(p);
+    const void* hit = std::memchr(piece.data(), needle.front(), piece.size());
+    if (hit == nullptr) {
+      p += piece.size();
+      continue;
+    }
+    p += static_cast<std::size_t>(static_cast<const char*>(hit) - piece.data());
+    if (p > last) break;
+    if (m.MatchesAt(p, needle) && m.IsBoundary(p, startBoundary) &&
+        m.IsBoundary(p + n, endBoundary)) {
+      return p;
+    }
+    ++p;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarsimo::textedit
