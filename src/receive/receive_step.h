@@ -1,0 +1,76 @@
+#pragma once
+// The receive step: from one data-available trigger of the port to the receive view.
+//
+// Principles of operation
+// - One arrival is handled completely within its trigger: the announced bytes are
+//   read one by one, formatted into one text (a character per byte, or two upper-case
+//   hexadecimal digits and a blank per byte), counted, the received-byte panel is
+//   rewritten once, and the text goes to the view in one write, or is dropped while
+//   the display is stopped. Nothing is carried over to the next arrival.
+// - The arrival text is built in one buffer that keeps its capacity between
+//   arrivals, so formatting allocates nothing per byte nor, once warmed up, per
+//   arrival.
+// - Reading, counting, the panel and the view write sit inside one guard that drops
+//   every failure in silence: bytes taken before a failure stay counted; a failed
+//   read leaves the panel and the view as they were.
+// - The received-byte counter stops at 2147483647 rather than wrapping to negative
+//   numbers: past that point the panel keeps showing the largest count it can hold.
+// - The window supplies its three receive choices, read at the moment they are
+//   needed, the counter, the writer of status panel 2 and the view's text model.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "port/com_port.h"
+#include "textedit/model/byte_text_model.h"
+
+namespace tarsimo::receive {
+
+// The checked states of CB_HexGet, CB_StopShow and CB_Show.
+struct ReceiveChoices {
+  bool hexGet = false;    // hexadecimal mode, else text mode
+  bool stopShow = false;  // received text is dropped
+  bool show = false;      // line-by-line mode, else accumulate mode
+};
+
+class Receiver {
+ public:
+  using ChoicesReader = std::function<ReceiveChoices()>;
+  using PanelWriter = std::function<void(const QString&)>;
+  using ByteSource = std::function<std::uint8_t()>;
+
+  Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, ChoicesReader choices,
+           PanelWriter setPanel2);
+
+  // The receive step for one trigger event. Never throws.
+  void ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg, std::uint16_t triggerHandle,
+                       std::uint16_t data);
+  // The same, reading the bytes with the port's PortReadByte.
+  void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
+                       std::uint16_t data) {
+    ComPort1Trigger([&cp] { return cp.PortReadByte(); }, msg, triggerHandle, data);
+  }
+
+  // Display routing and the two display modes; they throw what the view throws.
+  void diff(std::string_view s);
+  void leijia(std::string_view s);
+  void AppendToLastLine(std::string_view s);
+  void zhuhang(std::string_view s);
+
+ private:
+  void TakeBytes(const ByteSource& readByte, std::uint16_t count, bool hex);
+
+  textedit::ByteTextModel& view_;
+  std::int32_t& recvCount_;
+  ChoicesReader choices_;
+  PanelWriter setPanel2_;
+  std::string arrival_;
+};
+
+// "接收：" followed by the count in decimal.
+QString RecvPanelText(std::int32_t count);
+
+}  // namespace tarsimo::receive

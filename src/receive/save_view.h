@@ -1,0 +1,36 @@
+#pragma once
+// Saving the receive view into a file as a Rich Text Format document.
+//
+// Principles of operation
+// - The document is streamed from the view's text straight into a temporary file
+//   beside the target, which replaces the target only once every byte is written
+//   (QSaveFile). A save that fails at any point leaves the target as it was (or
+//   absent) and no half-written file anywhere.
+// - Failures are exceptions whose messages are shown to the user as they stand
+//   (bytes in code page 936, like every text of the program).
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+#include "textedit/model/byte_text_model.h"
+
+namespace tarsimo::receive {
+
+// "Cannot create file "<path>". <the system's reason>"
+class EFileCreateError : public std::runtime_error {
+ public:
+  EFileCreateError(const QString& path, const QString& reason);
+};
+
+// "Failed to Save Stream"
+class ESaveStreamError : public std::runtime_error {
+ public:
+  ESaveStreamError();
+};
+
+// Writes the view's whole text as a Rich Text Format document to `path`, replacing
+// any file of that name. The view does not change.
+void SaveViewAsRtf(const textedit::ByteTextModel& view, const QString& path);
+
+}  // namespace tarsimo::receive
