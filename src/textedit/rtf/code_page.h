@@ -1,0 +1,23 @@
+#pragma once
+// Text in the Windows code pages that Rich Text Format documents declare, converted to
+// code page 936, the program's own. Characters that code page 936 lacks become "?";
+// so does every byte above 127 of a code page this system cannot decode.
+
+#include <string>
+#include <string_view>
+
+namespace tarsimo::textedit::rtf {
+
+inline constexpr int kCodePage936 = 936;
+
+// The code page of a font's character set (\fcharsetN); 0 for the default character
+// set (1), whose text follows the document's code page.
+int CodePageOfCharset(int charset);
+
+// Appends `bytes`, text in Windows code page `codePage`, to `out` in code page 936.
+void AppendAsCp936(int codePage, std::string_view bytes, std::string& out);
+
+// Appends the UTF-16 code units `units` to `out` in code page 936.
+void AppendUtf16AsCp936(std::u16string_view units, std::string& out);
+
+}  // namespace tarsimo::textedit::rtf
