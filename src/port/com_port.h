@@ -3,31 +3,56 @@
 //
 // Principles of operation
 // - The user-interface thread owns this object and calls every operation below.
-//   A worker thread owns the device (a QSerialPort living there) from a successful
-//   opening until the close.
-// - Receiving: the worker reads without pause into a staging queue (bounded; past
+//   A worker thread owns the device (a QSerialPort living there, with its own event
+//   loop) from a successful opening until the close. Each opening is a session with
+//   its own id; whatever the worker posts names the session, and a post that names
+//   an older one is dropped, so nothing from before a close arrives after it.
+// - Receiving: the worker reads without pause into a staging queue (64 MiB; past
 //   the bound it stops reading and the kernel holds the data back; nothing is
-//   dropped). When the receive buffer is empty and no trigger is out, it moves at
-//   most 8192 bytes into the receive buffer and posts one data-available trigger
-//   (message TriggerAvail, TriggerHandle and Data both the count) to the
-//   user-interface thread; it moves nothing more until that handler has returned.
-//   Bytes a handler leaves unread stay and are counted in the next trigger. While a
-//   trigger is out only the handler touches the receive buffer, so PortReadByte
-//   takes no lock.
+//   dropped) and posts one delivery to the user-interface thread. The delivery moves
+//   at most 8192 bytes, less what a handler left unread, into the receive buffer and
+//   runs the data-available trigger (message TriggerAvail, TriggerHandle and Data
+//   both the count). The next delivery is posted only after the handler has
+//   returned, and only while bytes wait in the staging queue (or, once the receive
+//   buffer is full, when more arrive). Bytes a handler leaves unread stay and are
+//   counted in the next trigger. The receive buffer belongs to the user-interface
+//   thread alone, so PortReadByte takes no lock. No trigger with another message
+//   number is ever raised. An exception that escapes the handler is dropped.
 // - Sending: PortWriteText/PortWriteBlock copy into an output buffer of OutSize
 //   (4096) bytes under a lock and return at once; the worker drains it to the device
-//   whether or not the user-interface thread is busy or asleep. A block larger than
-//   the free room is refused whole (EOutputBufferTooSmall). A write on a closed port
-//   opens it first with the current settings (automatic opening).
+//   whether or not the user-interface thread is busy or asleep. PortOutputUsed
+//   counts every byte not yet written to the device (ours and the serial port
+//   object's). A block larger than the free room is refused whole
+//   (EOutputBufferTooSmall); a block of 0 bytes on an open port queues nothing and
+//   never fails.
+// - Automatic opening: a write, or a read that finds no byte, on a closed port first
+//   opens it with the current settings; opening errors reach the caller. While the
+//   port is shutting down, writes queue nothing and raise nothing.
+// - Opening: ComNumber 0 asks the port chooser (a refusal raises ENoPortSelected);
+//   otherwise the device resolver names the device (none: EBadId). The opening is
+//   exclusive: Qt's lock file, TIOCEXCL and flock on the device; another holder,
+//   this process or another, gives EAlreadyOpen. Rate, data bits, parity and stop
+//   bits are applied and read back (5 data bits use 1.5 stop bits; any rate the
+//   driver takes, custom rates included); DTR and RTS are raised; no flow control.
+//   Values no line can have (rate <= 0, data bits outside 5..8, stop bits other
+//   than 1 or 2) and anything a real device refuses raise EPortIO with the
+//   system's message. A pseudo-terminal keeps 8 data bits without parity and has no
+//   DTR/RTS; there these refusals are not errors, and Applied() tells what a real
+//   line would have got. After any failure nothing stays taken and Open() is false.
 // - Closing (SetOpen(false)) discards waiting output (ours, Qt's and the driver's)
 //   and unread input, drops triggers not yet handled, ends the worker, and returns
-//   with Open() false.
+//   with Open() false. It may be called from inside a trigger handler.
 // - A device that vanishes while open (USB unplug, far end of a pseudo-terminal
-//   closed) closes the port at once, as if SetOpen(false) had been called.
-// - Line settings written on a closed port are only stored and take effect at the
-//   next opening; this program always closes the port before changing them.
+//   closed) makes Open() read false at once; the worker releases the device, and
+//   the user-interface thread completes the close and emits Vanished. The port
+//   opens again once the device is back.
+// - Line settings and ComNumber written on a closed port are only stored and take
+//   effect at the next opening; writing the value a property has does nothing. A
+//   changed value on an open port closes and reopens it (this program always
+//   closes the port before changing them).
 
 #include <QObject>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,7 +148,7 @@ class TApdComPort : public QObject {
   static constexpr int OutSize() { return 4096; }
   static constexpr int InSize() { return 40960; }
 
-  std::uint8_t PortReadByte();  // throws EPortIO when no byte waits
+  std::uint8_t PortReadByte();  // throws EPortIO "Receive buffer is empty" when no byte waits
   void PortWriteText(std::string_view text);
   void PortWriteBlock(const void* data, std::uint16_t count);
   int PortOutputUsed() const;  // bytes not yet written to the device; 0 when closed
@@ -133,6 +158,10 @@ class TApdComPort : public QObject {
   void SetPortChooser(PortChooser chooser);
 
   std::optional<AppliedSettings> Applied() const;  // while open
+
+  // For tests: bytes read from the device that no delivery has taken yet.
+  std::size_t StagedBytes() const;
+  static constexpr std::size_t StagingCapacity() { return std::size_t{64} << 20; }
 
  signals:
   // The port closed by itself (the device vanished). Open() is already false.

@@ -1,0 +1,270 @@
+#include "port/com_port.h"
+
+#include <QMetaObject>
+
+#include "port/open_outcome.h"
+#include "port/port_session.h"
+#include "port/port_worker.h"
+#include "port/receive_buffer.h"
+#include "port/tty_control.h"
+
+namespace tarsimo::port {
+
+static_assert(TApdComPort::OutSize() == OutputBuffer::kSize);
+static_assert(TApdComPort::StagingCapacity() == StagingQueue::kCapacity);
+
+struct TApdComPort::Impl {
+  explicit Impl(TApdComPort& owner) : q(owner) {}
+
+  bool isOpen() const { return session && session->deviceOpen.load(); }
+  void open();
+  void close();
+  void reopenIfOpen();
+  bool reapVanished();
+  void deliver(std::uint64_t id);
+  void onVanished(std::uint64_t id);
+  void writeBytes(const char* data, std::size_t n);
+  std::uint8_t readByteSlow();
+  WorkerNotices noticesFor(std::uint64_t id);
+
+  TApdComPort& q;
+  std::uint16_t comNumber = 0;
+  std::int32_t baud = 9600;
+  TParity parity = pNone;
+  std::uint16_t dataBits = 8;
+  std::uint16_t stopBits = 1;
+  TriggerHandler handler;
+  DeviceResolver resolver;
+  PortChooser chooser;
+
+  std::shared_ptr<PortSession> session;
+  std::unique_ptr<PortThread> thread;
+  std::optional<AppliedSettings> applied;
+  ReceiveBuffer received;
+  std::uint64_t lastSessionId = 0;
+  std::uint64_t unannouncedVanish = 0;  // reaped before its notice came
+  bool shuttingDown = false;
+};
+
+WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
+  WorkerNotices notices;
+  notices.dataWaiting = [this, id] {
+    QMetaObject::invokeMethod(
+        &q, [this, id] { deliver(id); }, Qt::QueuedConnection);
+  };
+  notices.vanished = [this, id] {
+    QMetaObject::invokeMethod(
+        &q, [this, id] { onVanished(id); }, Qt::QueuedConnection);
+  };
+  return notices;
+}
+
+void TApdComPort::Impl::open() {
+  std::string devicePath;
+  if (comNumber == 0) {
+    if (!chooser) throw ENoPortSelected();
+    const std::optional<PortChoice> choice = chooser();  // may run a dialog's own loop
+    if (!choice) throw ENoPortSelected();
+    if (session) return;  // opened meanwhile, from inside that loop
+    if (choice->comNumber != 0) comNumber = choice->comNumber;
+    devicePath = choice->devicePath;
+  } else {
+    const std::optional<std::string> path = resolver ? resolver(comNumber) : std::nullopt;
+    if (path) devicePath = *path;
+  }
+  if (devicePath.empty()) throw EBadId();
+
+  const tty::LineRequest request{baud, parity, dataBits, stopBits};
+  auto newSession = std::make_shared<PortSession>(++lastSessionId);
+  auto newThread =
+      std::make_unique<PortThread>(newSession, noticesFor(newSession->id), devicePath, request);
+  const OpenOutcome outcome = newThread->startAndOpen();
+  if (outcome.kind != OpenOutcome::Kind::Opened) throwOpenFailure(outcome);
+  received.clear();
+  session = std::move(newSession);
+  thread = std::move(newThread);
+  applied = outcome.applied;
+}
+
+void TApdComPort::Impl::close() {
+  if (!session) return;
+  shuttingDown = true;
+  const std::shared_ptr<PortSession> ending = std::move(session);
+  session.reset();
+  ending->deviceOpen = false;
+  ending->output.clear();
+  ending->staging.clear();
+  received.clear();
+  // The worker never waits for this thread, so joining it cannot deadlock, even
+  // from inside a trigger handler. A quit() that comes before the worker's loop
+  // has started is kept by QThread and ends the loop at once.
+  thread->quit();
+  thread->wait();
+  thread.reset();
+  applied.reset();
+  shuttingDown = false;
+}
+
+void TApdComPort::Impl::reopenIfOpen() {
+  reapVanished();
+  if (!session || shuttingDown) return;
+  close();
+  open();
+}
+
+bool TApdComPort::Impl::reapVanished() {
+  if (!session || session->deviceOpen.load()) return false;
+  unannouncedVanish = session->id;
+  close();
+  return true;
+}
+
+void TApdComPort::Impl::deliver(std::uint64_t id) {
+  if (!session || session->id != id) return;  // posted before a close
+  const std::shared_ptr<PortSession> current = session;
+  bool resumeReader = false;
+  received.commit(current->staging.takeInto(received.appendArea(), received.room(), &resumeReader));
+  if (resumeReader) current->postToWorker([](PortWorker& w) { w.resumeReading(); });
+  const auto count = static_cast<std::uint16_t>(received.size());
+  if (count > 0 && handler) {
+    try {
+      handler(q, TriggerAvail, count, count);
+    } catch (...) {
+      // The handler's failure is its own; the port goes on delivering.
+    }
+  }
+  if (session != current) return;  // closed (and perhaps reopened) by the handler
+  if (current->staging.continueDelivery(received.room() > 0))
+    QMetaObject::invokeMethod(
+        &q, [this, id] { deliver(id); }, Qt::QueuedConnection);
+}
+
+void TApdComPort::Impl::onVanished(std::uint64_t id) {
+  if (session && session->id == id) {
+    close();
+  } else if (unannouncedVanish == id) {
+    unannouncedVanish = 0;
+  } else {
+    return;
+  }
+  emit q.Vanished();
+}
+
+void TApdComPort::Impl::writeBytes(const char* data, std::size_t n) {
+  if (shuttingDown) return;
+  reapVanished();
+  if (!session) open();
+  if (!session) return;
+  bool wakeWorker = false;
+  if (!session->output.tryQueue(data, n, &wakeWorker)) throw EOutputBufferTooSmall();
+  if (wakeWorker) session->postToWorker([](PortWorker& w) { w.drainOutput(); });
+}
+
+std::uint8_t TApdComPort::Impl::readByteSlow() {
+  if (!shuttingDown) {
+    reapVanished();
+    if (!session) open();
+  }
+  std::uint8_t byte = 0;
+  if (received.pop(&byte)) return byte;
+  throw EPortIO("Receive buffer is empty");
+}
+
+TApdComPort::TApdComPort(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>(*this)) {}
+
+TApdComPort::~TApdComPort() {
+  impl_->close();
+}
+
+bool TApdComPort::Open() const {
+  return impl_->isOpen();
+}
+
+void TApdComPort::SetOpen(bool open) {
+  if (impl_->shuttingDown) return;
+  impl_->reapVanished();
+  if (open) {
+    if (!impl_->session) impl_->open();
+  } else {
+    impl_->close();
+  }
+}
+
+std::uint16_t TApdComPort::ComNumber() const {
+  return impl_->comNumber;
+}
+void TApdComPort::SetComNumber(std::uint16_t n) {
+  if (n == impl_->comNumber) return;
+  impl_->comNumber = n;
+  impl_->reopenIfOpen();
+}
+std::int32_t TApdComPort::Baud() const {
+  return impl_->baud;
+}
+void TApdComPort::SetBaud(std::int32_t baud) {
+  if (baud == impl_->baud) return;
+  impl_->baud = baud;
+  impl_->reopenIfOpen();
+}
+TParity TApdComPort::Parity() const {
+  return impl_->parity;
+}
+void TApdComPort::SetParity(TParity parity) {
+  if (parity == impl_->parity) return;
+  impl_->parity = parity;
+  impl_->reopenIfOpen();
+}
+std::uint16_t TApdComPort::DataBits() const {
+  return impl_->dataBits;
+}
+void TApdComPort::SetDataBits(std::uint16_t bits) {
+  if (bits == impl_->dataBits) return;
+  impl_->dataBits = bits;
+  impl_->reopenIfOpen();
+}
+std::uint16_t TApdComPort::StopBits() const {
+  return impl_->stopBits;
+}
+void TApdComPort::SetStopBits(std::uint16_t bits) {
+  if (bits == impl_->stopBits) return;
+  impl_->stopBits = bits;
+  impl_->reopenIfOpen();
+}
+
+std::uint8_t TApdComPort::PortReadByte() {
+  std::uint8_t byte = 0;
+  if (impl_->received.pop(&byte)) return byte;
+  return impl_->readByteSlow();
+}
+
+void TApdComPort::PortWriteText(std::string_view text) {
+  impl_->writeBytes(text.data(), text.size());
+}
+
+void TApdComPort::PortWriteBlock(const void* data, std::uint16_t count) {
+  impl_->writeBytes(static_cast<const char*>(data), count);
+}
+
+int TApdComPort::PortOutputUsed() const {
+  return impl_->isOpen() ? impl_->session->output.used() : 0;
+}
+
+void TApdComPort::SetOnTrigger(TriggerHandler handler) {
+  impl_->handler = std::move(handler);
+}
+void TApdComPort::SetDeviceResolver(DeviceResolver resolver) {
+  impl_->resolver = std::move(resolver);
+}
+void TApdComPort::SetPortChooser(PortChooser chooser) {
+  impl_->chooser = std::move(chooser);
+}
+
+std::optional<AppliedSettings> TApdComPort::Applied() const {
+  return impl_->isOpen() ? impl_->applied : std::nullopt;
+}
+
+std::size_t TApdComPort::StagedBytes() const {
+  return impl_->session ? impl_->session->staging.size() : 0;
+}
+
+}  // namespace tarsimo::port

@@ -1,0 +1,31 @@
+#pragma once
+// The result of opening the device on the worker's thread, carried back to the
+// user-interface thread, where a failure becomes the matching exception.
+
+#include <string>
+
+#include "port/com_port.h"
+
+namespace tarsimo::port {
+
+struct OpenOutcome {
+  enum class Kind { Opened, BadId, AlreadyOpen, SystemError };
+  Kind kind = Kind::Opened;
+  std::string systemMessage;  // for SystemError
+  AppliedSettings applied;
+
+  static OpenOutcome failure(Kind kind, std::string message = {}) {
+    OpenOutcome o;
+    o.kind = kind;
+    o.systemMessage = std::move(message);
+    return o;
+  }
+};
+
+// Throws the exception that stands for a failed outcome.
+[[noreturn]] void throwOpenFailure(const OpenOutcome& outcome);
+
+// The system's own text for an error number.
+std::string systemMessage(int errorNumber);
+
+}  // namespace tarsimo::port

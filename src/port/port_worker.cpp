@@ -1,0 +1,187 @@
+#include "port/port_worker.h"
+
+#include <poll.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
+namespace tarsimo::port {
+namespace {
+
+// Qt's own buffer in front of the staging queue; when it is full Qt stops reading
+// the device until the worker takes from it.
+constexpr qint64 kSerialReadBuffer = 256 * 1024;
+constexpr int kLineWatchMs = 200;
+
+OpenOutcome outcomeOfQtOpenFailure(const QSerialPort& port) {
+  const QString text = port.errorString();
+  if (port.error() == QSerialPort::DeviceNotFoundError ||
+      text == QString::fromStdString(systemMessage(ENXIO)))
+    return OpenOutcome::failure(OpenOutcome::Kind::BadId);
+  // Qt's lock file held by another program, or TIOCEXCL held by another opener.
+  if (text == QSerialPort::tr("Permission error while locking the device") ||
+      text == QString::fromStdString(systemMessage(EBUSY)))
+    return OpenOutcome::failure(OpenOutcome::Kind::AlreadyOpen);
+  return OpenOutcome::failure(OpenOutcome::Kind::SystemError, text.toStdString());
+}
+
+}  // namespace
+
+PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices)
+    : session_(std::move(session)), notices_(std::move(notices)) {
+  port_.setReadBufferSize(kSerialReadBuffer);
+  connect(&port_, &QSerialPort::readyRead, this, &PortWorker::readFromDevice);
+  connect(&port_, &QSerialPort::bytesWritten, this,
+          [this](qint64 n) { session_->output.written(n); });
+  connect(&port_, &QSerialPort::errorOccurred, this, &PortWorker::onError);
+  lineWatch_.setInterval(kLineWatchMs);
+  connect(&lineWatch_, &QTimer::timeout, this, [this] {
+    if (lineHungUp()) vanish();
+  });
+}
+
+PortWorker::~PortWorker() = default;
+
+OpenOutcome PortWorker::open(const std::string& devicePath, const tty::LineRequest& request) {
+  port_.setPortName(QString::fromStdString(devicePath));
+  if (!port_.open(QIODevice::ReadWrite)) return outcomeOfQtOpenFailure(port_);
+
+  const int fd = port_.handle();
+  // Programs that take no lock file still honour flock on the device.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    return failAfterOpen(
+        e == EWOULDBLOCK ? OpenOutcome::failure(OpenOutcome::Kind::AlreadyOpen)
+                         : OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(e)));
+  }
+
+  // A pseudo-terminal has no line: the kernel keeps 8 data bits without parity and
+  // has no DTR or RTS. It opens anyway, so that it can stand in for a device.
+  const bool pseudoTerminal = tty::isPseudoTerminal(fd);
+  tty::LineResult line;
+  if (const int e = tty::applyLine(fd, request, &line); e != 0)
+    return failAfterOpen(OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(e)));
+  if (!pseudoTerminal && (!line.keptDataBits || !line.keptParity))
+    return failAfterOpen(
+        OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(EINVAL)));
+  const int linesError = tty::raiseModemLines(fd);
+  if (linesError != 0 && !pseudoTerminal)
+    return failAfterOpen(
+        OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(linesError)));
+  tty::flushDriverQueues(fd);
+
+  OpenOutcome outcome;
+  outcome.applied.devicePath = devicePath;
+  outcome.applied.baud = line.baudKept;
+  outcome.applied.parity = static_cast<TParity>(request.parity);
+  outcome.applied.dataBits = request.dataBits;
+  outcome.applied.stopBits = line.stopBits;
+  outcome.applied.dtr = linesError == 0;
+  outcome.applied.rts = linesError == 0;
+  outcome.applied.pseudoTerminal = pseudoTerminal;
+  running_ = true;
+  lineWatch_.start();
+  return outcome;
+}
+
+OpenOutcome PortWorker::failAfterOpen(OpenOutcome outcome) {
+  port_.close();
+  return outcome;
+}
+
+void PortWorker::drainOutput() {
+  if (!running_) return;
+  const QByteArray bytes = session_->output.takeQueued();
+  if (!bytes.isEmpty()) port_.write(bytes);
+}
+
+void PortWorker::resumeReading() {
+  readFromDevice();
+}
+
+void PortWorker::readFromDevice() {
+  if (!running_) return;
+  while (port_.bytesAvailable() > 0) {
+    const std::size_t room = session_->staging.roomOrPause();
+    if (room == 0) return;  // Qt's buffer fills, then the kernel holds the rest
+    const qint64 n = std::min<qint64>(static_cast<qint64>(room), port_.bytesAvailable());
+    if (session_->staging.append(port_.read(n))) notices_.dataWaiting();
+  }
+}
+
+void PortWorker::onError(QSerialPort::SerialPortError error) {
+  if (!running_) return;
+  if (error != QSerialPort::ReadError && error != QSerialPort::WriteError &&
+      error != QSerialPort::ResourceError)
+    return;
+  // A spurious wake-up reads nothing (EAGAIN); anything else means the device is
+  // gone: Qt would otherwise report the same error again at once, without end.
+  if (lineHungUp() || port_.errorString() != QString::fromStdString(systemMessage(EAGAIN))) {
+    vanish();
+    return;
+  }
+  port_.clearError();
+}
+
+bool PortWorker::lineHungUp() const {
+  pollfd p{port_.handle(), 0, 0};
+  if (::poll(&p, 1, 0) < 0) return false;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void PortWorker::vanish() {
+  if (!running_) return;
+  running_ = false;
+  lineWatch_.stop();
+  session_->deviceOpen = false;
+  notices_.vanished();
+  // The device is closed after the event loop has ended, outside Qt's own handling
+  // of the notifier that reported the error.
+  thread()->quit();
+}
+
+void PortWorker::shutDown() {
+  running_ = false;
+  lineWatch_.stop();
+  QObject::disconnect(&port_, nullptr, this, nullptr);
+  if (!port_.isOpen()) return;
+  port_.clear(QSerialPort::AllDirections);  // Qt's buffers and the driver's queues
+  port_.close();
+}
+
+PortThread::PortThread(std::shared_ptr<PortSession> session, WorkerNotices notices,
+                       std::string devicePath, tty::LineRequest request)
+    : session_(std::move(session)),
+      notices_(std::move(notices)),
+      devicePath_(std::move(devicePath)),
+      request_(request) {}
+
+OpenOutcome PortThread::startAndOpen() {
+  start();
+  std::unique_lock lock(openedMutex_);
+  openedSignal_.wait(lock, [this] { return opened_; });
+  const OpenOutcome outcome = outcome_;
+  lock.unlock();
+  if (outcome.kind != OpenOutcome::Kind::Opened) wait();
+  return outcome;
+}
+
+void PortThread::run() {
+  PortWorker worker(session_, notices_);
+  OpenOutcome outcome = worker.open(devicePath_, request_);
+  const bool ok = outcome.kind == OpenOutcome::Kind::Opened;
+  // Attached before the opening is reported, so that no early wake-up is lost.
+  if (ok) session_->attachWorker(&worker, &worker);
+  {
+    std::lock_guard lock(openedMutex_);
+    outcome_ = std::move(outcome);
+    opened_ = true;
+  }
+  openedSignal_.notify_all();
+  if (!ok) return;
+  exec();
+  session_->detachWorker();
+  worker.shutDown();
+}
+
+}  // namespace tarsimo::port

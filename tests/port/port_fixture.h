@@ -1,0 +1,65 @@
+#pragma once
+// A port under test with Com1 mapped to a fresh pseudo-terminal, and a record of
+// every trigger it raises.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+#include "port/com_port.h"
+#include "support/event_pump.h"
+#include "support/pty_device.h"
+
+namespace tarsimo::port::testing {
+
+using namespace std::chrono_literals;
+using tarsimo::testing::PtyDevice;
+using tarsimo::testing::pumpFor;
+using tarsimo::testing::pumpUntil;
+
+struct TriggerRecord {
+  std::uint16_t msg;
+  std::uint16_t handle;
+  std::uint16_t data;
+};
+
+class PortTest : public ::testing::Test {
+ protected:
+  PortTest() : device(std::make_unique<PtyDevice>()) {
+    port.SetComNumber(1);
+    port.SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
+      if (n == 1 && device) return device->slavePath();
+      return std::nullopt;
+    });
+    // By default every announced byte is taken.
+    port.SetOnTrigger(
+        [this](TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+          triggers.push_back({msg, handle, data});
+          for (int i = 0; i < data; ++i)
+            received.append(static_cast<char>(cp.PortReadByte()));
+        });
+  }
+
+  bool receiveCount(qsizetype n, std::chrono::milliseconds limit = 10s) {
+    return pumpUntil([&] { return received.size() >= n; }, limit);
+  }
+
+  std::unique_ptr<PtyDevice> device;
+  TApdComPort port;
+  std::vector<TriggerRecord> triggers;
+  QByteArray received;
+};
+
+// A byte pattern that shows loss and reordering: position i holds a mix of i.
+inline QByteArray patternBytes(std::size_t from, std::size_t n) {
+  QByteArray b(static_cast<qsizetype>(n), Qt::Uninitialized);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t k = from + i;
+    b[static_cast<qsizetype>(i)] = static_cast<char>((k * 131 + (k >> 8) * 7 + (k >> 16)) & 0xFF);
+  }
+  return b;
+}
+
+}  // namespace tarsimo::port::testing
