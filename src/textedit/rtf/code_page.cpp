@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
+#include <unordered_map>
 
 #include "textedit/codec.h"
 
@@ -67,6 +68,17 @@ QStringDecoder DecoderFor(int codePage) {
   return QStringDecoder();
 }
 
+void AppendDecoded(QStringDecoder& decoder, std::string_view bytes, std::string& out) {
+  if (!decoder.isValid()) {
+    for (const char c : bytes)
+      out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+    return;
+  }
+  const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  decoder.resetState();  // a character cut off at the end is not continued by the next call
+  out += ToCp936(text);
+}
+
 }  // namespace
 
 void AppendAsCp936(int codePage, std::string_view bytes, std::string& out) {
@@ -75,13 +87,26 @@ void AppendAsCp936(int codePage, std::string_view bytes, std::string& out) {
     return;
   }
   QStringDecoder decoder = DecoderFor(codePage);
-  if (!decoder.isValid()) {
-    for (const char c : bytes)
-      out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+  AppendDecoded(decoder, bytes, out);
+}
+
+struct Cp936Appender::Decoders {
+  std::unordered_map<int, QStringDecoder> byCodePage;
+};
+
+Cp936Appender::Cp936Appender() : decoders_(std::make_unique<Decoders>()) {}
+Cp936Appender::~Cp936Appender() = default;
+
+void Cp936Appender::Append(int codePage, std::string_view bytes, std::string& out) {
+  if (codePage == kCodePage936) {
+    out.append(bytes);
     return;
   }
-  const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  out += ToCp936(text);
+  auto it = decoders_->byCodePage.find(codePage);
+  if (it == decoders_->byCodePage.end()) {
+    it = decoders_->byCodePage.emplace(codePage, DecoderFor(codePage)).first;
+  }
+  AppendDecoded(it->second, bytes, out);
 }
 
 void AppendUtf16AsCp936(std::u16string_view units, std::string& out) {

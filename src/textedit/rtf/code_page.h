@@ -3,6 +3,7 @@
 // code page 936, the program's own. Characters that code page 936 lacks become "?";
 // so does every byte above 127 of a code page this system cannot decode.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,21 @@ int CodePageOfCharset(int charset);
 
 // Appends `bytes`, text in Windows code page `codePage`, to `out` in code page 936.
 void AppendAsCp936(int codePage, std::string_view bytes, std::string& out);
+
+// The same, keeping the decoders it has made for the next calls.
+class Cp936Appender {
+ public:
+  Cp936Appender();
+  ~Cp936Appender();
+  Cp936Appender(const Cp936Appender&) = delete;
+  Cp936Appender& operator=(const Cp936Appender&) = delete;
+
+  void Append(int codePage, std::string_view bytes, std::string& out);
+
+ private:
+  struct Decoders;
+  std::unique_ptr<Decoders> decoders_;
+};
 
 // Appends the UTF-16 code units `units` to `out` in code page 936.
 void AppendUtf16AsCp936(std::u16string_view units, std::string& out);

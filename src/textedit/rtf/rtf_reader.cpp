@@ -264,7 +264,7 @@ class TextSink {
   void FlushRun() {
     if (run_.empty()) return;
     if (runHasHighBytes_) {
-      rtf::AppendAsCp936(runCodePage_, run_, out_);
+      decoders_.Append(runCodePage_, run_, out_);
     } else {
       out_ += run_;
     }
@@ -272,6 +272,7 @@ class TextSink {
     runHasHighBytes_ = false;
   }
 
+  rtf::Cp936Appender decoders_;
   std::string out_;
   std::string run_;
   int runCodePage_ = kCodePage936;

@@ -11,6 +11,11 @@ constexpr std::size_t kLineWidth = 200;
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kTab = 0x09;
+constexpr char kHex[] = "0123456789abcdef";
+
+bool IsPlain(char c) {
+  return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}';
+}
 
 std::string Header() {
   std::string h = R"({\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fmodern\fcharset134 )";
@@ -39,9 +44,21 @@ void RtfWriter::Write(std::string_view bytes) {
     started_ = true;
   }
   if (!bytes.empty()) anyText_ = true;
-  for (const char c : bytes) {
-    if (failed_) return;
-    WriteByte(static_cast<unsigned char>(c));
+  std::size_t i = 0;
+  while (i < bytes.size() && !failed_) {
+    if (held_ < 0 && IsPlain(bytes[i])) {
+      // A run of bytes written as they are, up to the end of the document's line.
+      const std::size_t room = column_ < kLineWidth ? kLineWidth - column_ : 1;
+      std::size_t end = i + 1;
+      while (end < bytes.size() && end - i < room && IsPlain(bytes[end]))
+        ++end;
+      Emit(bytes.substr(i, end - i));
+      EndOfCharacter();
+      i = end;
+    } else {
+      WriteByte(static_cast<unsigned char>(bytes[i]));
+      ++i;
+    }
   }
 }
 
@@ -69,8 +86,7 @@ void RtfWriter::WriteByte(unsigned char b) {
       return;
     }
     if (held != kCr && cp936::IsTrailByte(b)) {
-      WriteEscape(held);
-      WriteEscape(b);
+      WriteEscapes(held, b);
       EndOfCharacter();
       return;
     }
@@ -99,9 +115,14 @@ void RtfWriter::WriteSingle(unsigned char b) {
 }
 
 void RtfWriter::WriteEscape(unsigned char b) {
-  static constexpr char kHex[] = "0123456789abcdef";
   const char escape[4] = {'\\', '\'', kHex[b >> 4], kHex[b & 0x0F]};
   Emit(std::string_view(escape, 4));
+}
+
+void RtfWriter::WriteEscapes(unsigned char lead, unsigned char trail) {
+  const char escapes[8] = {'\\', '\'', kHex[lead >> 4],  kHex[lead & 0x0F],
+                           '\\', '\'', kHex[trail >> 4], kHex[trail & 0x0F]};
+  Emit(std::string_view(escapes, 8));
 }
 
 void RtfWriter::WritePar() {

@@ -63,6 +63,7 @@ class RtfWriter {
   void WriteByte(unsigned char b);
   void WriteSingle(unsigned char b);
   void WriteEscape(unsigned char b);
+  void WriteEscapes(unsigned char lead, unsigned char trail);
   void WritePar();
   void EndOfCharacter();
   void Emit(std::string_view s);
