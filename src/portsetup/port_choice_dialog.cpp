@@ -1,0 +1,55 @@
+#include "portsetup/port_choice_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarsimo::portsetup {
+
+QString OfferedDeviceText(const OfferedDevice& device) {
+  QString text;
+  if (device.comNumber != 0) text = QStringLiteral("Com%1  ").arg(device.comNumber);
+  text += QString::fromStdString(device.devicePath);
+  if (!device.description.empty())
+    text += QStringLiteral("  (%1)").arg(QString::fromStdString(device.description));
+  return text;
+}
+
+TComSelectForm::TComSelectForm(std::vector<OfferedDevice> devices, QWidget* parent)
+    : QDialog(parent), devices_(std::move(devices)), portList_(new QComboBox(this)) {
+  setObjectName(QStringLiteral("ComSelectForm"));
+  setWindowTitle(QStringLiteral("Select Port"));
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("The configured serial port is not valid."), this));
+  layout->addWidget(new QLabel(QStringLiteral("Please choose another port."), this));
+  portList_->setObjectName(QStringLiteral("PortList"));
+  for (const OfferedDevice& device : devices_)
+    portList_->addItem(OfferedDeviceText(device));
+  layout->addWidget(portList_);
+
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+std::optional<port::PortChoice> TComSelectForm::Chosen() const {
+  const int index = portList_->currentIndex();
+  if (index < 0 || index >= static_cast<int>(devices_.size())) return std::nullopt;
+  const OfferedDevice& device = devices_[static_cast<std::size_t>(index)];
+  return port::PortChoice{device.comNumber, device.devicePath};
+}
+
+std::optional<port::PortChoice> ChoosePort(std::vector<OfferedDevice> devices) {
+  TComSelectForm dialog(std::move(devices));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Chosen();
+}
+
+}  // namespace tarsimo::portsetup

@@ -1,0 +1,44 @@
+#include "portsetup/port_reopen.h"
+
+#include <QThread>
+
+#include "common/error_display.h"
+#include "common/int_convert.h"
+#include "portsetup/parity_table.h"
+
+namespace tarsimo::portsetup {
+
+void ReopenPort(port::TApdComPort& port, const PortBoxReading& box, const PaintLamp& paint) {
+  port.SetOpen(false);
+  paint(kLampClosed);
+  QThread::msleep(50);
+  port.SetComNumber(static_cast<std::uint16_t>(box.comIndex + 1));
+  port.SetBaud(StrToInt(box.baudText));
+  port.SetParity(ParityFromIndex(box.parityIndex));
+  port.SetDataBits(static_cast<std::uint16_t>(StrToInt(box.dataBitsText)));
+  port.SetStopBits(static_cast<std::uint16_t>(StrToInt(box.stopBitsText)));
+  if (!box.keepClosed) port.SetOpen(true);
+}
+
+bool ComPortInitGuarded(port::TApdComPort& port, const PortBoxReading& box,
+                        const PaintLamp& paint) {
+  try {
+    ReopenPort(port, box, paint);
+    return true;
+  } catch (...) {
+    ShowSystemMessage(QString::fromUtf8(kPortFailedMessage));
+    return false;
+  }
+}
+
+void ApplyCloseSwitch(port::TApdComPort& port, bool ticked, const PaintLamp& paint) {
+  if (ticked) {
+    port.SetOpen(false);
+    paint(kLampClosed);
+  } else {
+    port.SetOpen(true);
+    paint(kLampOpen);
+  }
+}
+
+}  // namespace tarsimo::portsetup
