@@ -74,8 +74,15 @@ void AppendDecoded(QStringDecoder& decoder, std::string_view bytes, std::string&
       out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
     return;
   }
-  const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  decoder.resetState();  // a character cut off at the end is not continued by the next call
+  // A NUL after the run ends a character cut off at its end, which then counts as
+  // undecodable instead of being kept back for a next call.
+  QByteArray run(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  run.append('\0');
+  QString text = decoder(run);
+  decoder.resetState();
+  if (text.endsWith(QChar(0))) text.chop(1);
+  // Some converters mark what they cannot decode with SUB rather than U+FFFD.
+  if (!run.contains('\x1a')) text.replace(QChar(0x1A), QChar('?'));
   out += ToCp936(text);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Text in the Windows code pages that Rich Text Format documents declare, converted to
 // code page 936, the program's own. Characters that code page 936 lacks become "?";
-// so does every byte above 127 of a code page this system cannot decode.
+// so do bytes that form no character (a lead byte cut off at the end included), and
+// every byte above 127 of a code page this system cannot decode.
 
 #include <memory>
 #include <string>

@@ -101,6 +101,7 @@ TEST(RtfReader, ReadsBytesInTheCodePageOfTheDocumentOrTheFont) {
       {"{\\rtf1\\ansi\\ansicpg1252 raw caf\xe9}", Gbk("raw café")},
       {"{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b}", Gbk("日本")},
       {"{\\rtf1\\ansi\\ansicpg1255 \\'f9}", "?"},
+      {"{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\par\\'7b\\'93}", Gbk("日") + "?\r\n{?"},
       {"{\\rtf1\\ansi\\ansicpg77777 a\\'e9b}", "a?b"},
       {"{\\rtf1\\mac \\'8e}", Gbk("é")},
       {"{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset134 SimSun;}}"

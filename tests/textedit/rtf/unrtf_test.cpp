@@ -92,13 +92,18 @@ TEST_F(Unrtf, FindsTheLinesAndTheAsciiText) {
   const QString path = Save(Gbk("Hello, world\r\n你好，世界\r\n\r\n") + kAscii + "\r\n" + longLine +
                             "\r\nlast line\r\n");
   const QStringList lines = Body(RunUnrtf({"--text", path}));
-  ASSERT_GE(lines.size(), 7) << lines.join('\n').toStdString();
+  ASSERT_EQ(lines.size(), 8) << lines.join('\n').toStdString();
   EXPECT_EQ(lines[0], "Hello, world");
   EXPECT_EQ(lines[2], "");
   EXPECT_EQ(lines[3].toStdString(), kAscii);
   EXPECT_EQ(lines[4].toStdString(), longLine);  // the document's own line ends are no breaks
   EXPECT_EQ(lines[5], "last line");
   EXPECT_EQ(lines[6], "");  // the final line break
+  EXPECT_EQ(lines[7], "");
+
+  const QStringList withoutFinalBreak = Body(RunUnrtf({"--text", Save("AB\r\nCD")}));
+  EXPECT_EQ(withoutFinalBreak, QStringList({"AB", "CD", ""}));
+  EXPECT_EQ(Body(RunUnrtf({"--text", Save("")})), QStringList({""}));
 }
 
 TEST_F(Unrtf, FindsTheChineseText) {
