@@ -1,9 +1,25 @@
 #pragma once
-// The byte store of the text model: the bytes and the positions of their CR LF
-// breaks. A break is counted at its LF; a break whose CR and LF lie in different
-// chunks still counts once.
+// The byte store of the text model: the bytes, kept in chunks, and where their CR LF
+// breaks are.
+//
+// - Each chunk holds at most `chunkCapacity` bytes in its own allocation; no chunk
+//   is empty. A table keeps, per chunk, its start position, the number of breaks
+//   before it and the number in it. A break counts in the chunk that holds its LF,
+//   also when its CR ends the chunk before.
+// - A write fills the chunk where it starts up to capacity and goes on in new full
+//   chunks; only the bytes after the write in that chunk (at most one chunk) move.
+//   So appending at the end, or just before a final break, costs the bytes
+//   appended, and appended text fills its chunks completely. After every write,
+//   neighbouring chunks that fit together are joined, so that after edits any two
+//   neighbours hold more than one chunk's worth.
+// - Finding the chunk of a position or of a break is a binary search in the table;
+//   the break itself is then found by scanning that one chunk.
+// - Replace gives the strong guarantee: everything it allocates is allocated before
+//   the store changes.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,22 +28,49 @@ namespace tarsimo::textedit {
 
 class ChunkStore {
  public:
-  std::size_t Size() const { return text_.size(); }
-  std::size_t BreakCount() const { return lfs_.size(); }
-  unsigned char ByteAt(std::size_t p) const { return static_cast<unsigned char>(text_[p]); }
-  // The contiguous bytes from p (< Size()) to the end of the piece that holds p.
-  std::string_view PieceAt(std::size_t p) const { return std::string_view(text_).substr(p); }
+  static constexpr std::size_t kDefaultChunkCapacity = 16 * 1024;
+
+  explicit ChunkStore(std::size_t chunkCapacity = kDefaultChunkCapacity);
+
+  std::size_t Size() const { return size_; }
+  std::size_t BreakCount() const { return breaks_; }
+  unsigned char ByteAt(std::size_t p) const;  // p < Size()
+  // The contiguous bytes from p (< Size()) to the end of the chunk that holds p.
+  std::string_view PieceAt(std::size_t p) const;
   // Position of the LF of break j (< BreakCount()).
-  std::size_t BreakLf(std::size_t j) const { return lfs_[j]; }
+  std::size_t BreakLf(std::size_t j) const;
   // Number of breaks whose LF lies before p.
   std::size_t BreaksBefore(std::size_t p) const;
-  // Replaces [p, p + r) by a followed by b. Strong guarantee.
+  // Replaces [p, p + r) by a followed by b; std::out_of_range for a range past the
+  // end. a and b must not point into the store.
   void Replace(std::size_t p, std::size_t r, std::string_view a, std::string_view b = {});
   void Swap(ChunkStore& other) noexcept;
 
+  // Bytes allocated for the chunks and the table, and the number of chunks.
+  std::size_t AllocatedBytes() const;
+  std::size_t ChunkCount() const { return chunks_.size(); }
+
  private:
-  std::string text_;
-  std::vector<std::size_t> lfs_;
+  struct Chunk {
+    std::unique_ptr<char[]> data;
+    std::size_t start = 0;         // position of its first byte
+    std::size_t breaksBefore = 0;  // breaks in the chunks before it
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+    std::uint32_t breaks = 0;  // breaks whose LF it holds
+  };
+
+  std::size_t ChunkIndex(std::size_t p) const;  // the chunk holding byte p < Size()
+  // Breaks whose LF lies at an offset in [from, to) of chunk k.
+  std::size_t CountBreaks(std::size_t k, std::size_t from, std::size_t to) const;
+  void Renumber(std::size_t from) noexcept;
+  void JoinNeighbours(std::size_t first, std::size_t last) noexcept;
+
+  std::size_t chunkCapacity_;
+  std::vector<Chunk> chunks_;
+  std::size_t size_ = 0;
+  std::size_t breaks_ = 0;
+  mutable std::size_t lastChunk_ = 0;  // where the last lookup ended: reads go forward
 };
 
 }  // namespace tarsimo::textedit
