@@ -27,6 +27,8 @@ for t in "${targets[@]}"; do
   corpus="$dir/corpus/$t"
   mkdir -p "$corpus"
   echo "=== fuzz_$t for ${seconds}s"
-  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 "$corpus" \
+  mkdir -p "$dir/artifacts/$t"
+  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/$t/" "$corpus" \
     "$top/fuzz/corpus/$t" 2>&1 | grep -E 'stat::|cov:|ERROR|SUMMARY|Done' | tail -n 12
 done
