@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace {
 constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
 constexpr std::size_t kHexDigits = 12;
+constexpr std::chrono::seconds kLockPatience{5};
 
 class UniqueFd {
  public:
@@ -191,10 +194,15 @@ std::string WriteTemp(int dirFd, const std::string& name, std::string_view bytes
   return temp.name;
 }
 
+// Waits at most kLockPatience for the lock, so a writer that hangs (stopped in a
+// debugger, say) never hangs this one; false when the update goes on unlocked.
 bool LockFolder(int dirFd) {
+  const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
   for (;;) {
-    if (::flock(dirFd, LOCK_EX) == 0) return true;
-    if (errno != EINTR) return false;
+    if (::flock(dirFd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

@@ -24,7 +24,11 @@
 //   Since every writer holds the lock from making its temporary file to renaming it,
 //   a temporary file of this file's name pattern found under the lock is a leftover
 //   of a killed writer and is removed. Where the folder cannot be locked (some
-//   network file systems) the update goes on unlocked and removes no leftovers.
+//   network file systems), or when another holder keeps the lock for more than 5
+//   seconds (a hung program), the update goes on unlocked and removes no leftovers.
+// - Replacing gives the path a new file: other hard links to the old file keep the
+//   old contents, and extended attributes and ACLs of the old file are not carried
+//   over.
 // - Only regular files are read or replaced: a directory, a FIFO or a device at the
 //   path is a failure for an update and "no file" for a read, and is never opened.
 

@@ -2,14 +2,18 @@
 // Tests run as root, so permission bits stop nothing; the failures are provoked by
 // paths that cannot be files and by a file size limit that makes the write fail.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <system_error>
 
@@ -139,6 +143,21 @@ TEST(IniWriteFailure, TwoProgramsWritingAtOnceLoseNoKey) {
     EXPECT_EQ(ini.ReadInteger("parameter", "B" + std::to_string(k), -1), k);
   }
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Tarsimo.INI"});
+}
+
+TEST(IniWriteFailure, AHungHolderOfTheFolderLockDelaysButNeverBlocksAWrite) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  const std::string path = folder / "Tarsimo.INI";
+  const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  auto write =
+      std::async(std::launch::async, [&] { IniFile(path).WriteInteger("Form", "Top", 7); });
+  ASSERT_EQ(write.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  write.get();
+  ::close(held);
+  EXPECT_EQ(ReadBytes(path), "[Form]\r\nTop=7\r\n");
 }
 
 }  // namespace
