@@ -2,11 +2,39 @@
 // The byte text edit: the widget that serves as the receive view, the send box and
 // the about box's memo. It shows and edits a ByteTextModel.
 //
-// (Interface agreed with the users of the widget; the widget's owner documents its
-// principles of operation here.)
+// Principles of operation
+// - The text lives only in the model, as bytes in code page 936; positions are byte
+//   offsets. The widget keeps no copy: it reads the few rows it paints.
+// - Drawing is a monospace grid in "WenQuanYi Zen Hei Mono" (12 px by default), whose
+//   Chinese characters are exactly two cells wide, so a column is a byte offset.
+//   Rows wrap at the view's width (always); a double-byte character is never split
+//   across rows. CR LF, a lone CR and a lone LF each end a row (for drawing only;
+//   the model's lines stay split at CR LF alone). Tabs reach multiples of 8 columns.
+// - Bytes without a visible form are drawn dim, one cell each: control bytes as
+//   their control pictures (U+2400 to U+241F, DEL as U+2421), bytes that form no
+//   character (0x80, 0xFF, a lead byte without its trail byte) as a middle dot.
+//   A double-byte character whose two bytes came in two writes shows as one
+//   character once both are there, since the rows near a change are rescanned.
+// - Rows are found through RowLayout (row_layout.h): a sparse list of checkpoints,
+//   so appending costs the appended bytes, painting costs the visible cells, and
+//   memory stays small beside the text, however long the text or its longest line.
+// - Scrolling: the vertical scroll bar counts rows. When a write arrives while the
+//   last row is in sight, the view follows the new text; otherwise the first row in
+//   sight keeps its text (the user's place is kept).
+// - Writes only mark the widget for a refresh; scroll bar and repaint happen once
+//   per turn of the event loop however many writes came.
+// - The selection shows only while the widget has the keyboard focus; the caret
+//   blinks at the cursor flash rate.
+// - Accessibility: the widget's QAccessibleInterface (byte_text_accessible.h) offers
+//   the text, caret and selection in characters (a double-byte character is one).
+//
+// User edits (typing, input method, Backspace, Delete, Enter as CR LF, cut, paste)
+// go through the model's undoable edits and set Modified; the model's line writes do
+// not. KeyDown is emitted for every key press before the widget handles the key.
 
 #include <QAbstractScrollArea>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +49,9 @@ class ByteTextEdit : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
+  static constexpr const char* kFontFamily = "WenQuanYi Zen Hei Mono";
+  static constexpr int kDefaultPixelSize = 12;
+
   explicit ByteTextEdit(QWidget* parent = nullptr);
   ~ByteTextEdit() override;
 
@@ -46,6 +77,8 @@ class ByteTextEdit : public QAbstractScrollArea {
   void SetSelStart(std::size_t position);  // leaves no selection
   void SetSelLength(std::size_t length);
   void ScrollCaretIntoView();
+  // Scrolls so that the selection (or the caret) is in sight.
+  void ScrollSelectionIntoView();
 
   // Modified by the user since the last SetText/Clear/SetModified(false).
   bool Modified() const;
@@ -53,10 +86,27 @@ class ByteTextEdit : public QAbstractScrollArea {
 
   // Look: font pixel size (the CJK monospace family), wrapping is always on.
   void SetFontPixelSize(int pixels);
-  // The vertical scroll bar as needed (default) or never.
+  // The vertical scroll bar always (default: shown, disabled while all rows fit, so
+  // the row width never changes with the text) or never.
   void SetScrollBarShown(bool shown);
   // A menu to open on a right click (nullptr: none, the default).
   void SetContextMenu(QMenu* menu);
+
+  // Geometry of the grid, for the window, the tests and the accessibility bridge.
+  int Columns() const;             // cells per row
+  QSizeF CellSize() const;         // one cell, in pixels
+  std::uint64_t RowCount() const;  // display rows of the whole text
+  std::size_t RowStart(std::uint64_t row) const;
+  std::uint64_t RowOfPosition(std::size_t position) const;
+  std::uint64_t FirstVisibleRow() const;
+  int VisibleRowCount() const;  // whole rows that fit the viewport
+  bool AtEnd() const;           // the last row is in sight
+  // The position under a point of the viewport, and the cell rectangle of a position
+  // (in viewport coordinates; empty when the position is not in sight).
+  std::size_t PositionAt(QPoint viewportPoint) const;
+  QRect PositionRect(std::size_t position) const;
+
+  struct Impl;  // the widget's state, shared by its files (byte_text_edit_impl.h)
 
  signals:
   // A key was pressed while the widget had the focus; emitted before the widget
@@ -65,9 +115,38 @@ class ByteTextEdit : public QAbstractScrollArea {
   // The text changed (by any write).
   void TextChanged();
 
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+
  private:
-  struct Impl;
+  friend class ByteTextAccessible;
   std::unique_ptr<Impl> impl_;
+
+  // Shared by the files of the widget.
+  void ScheduleRefresh();
+  void Refresh();
+  void SyncScrollBar();
+  void RelayoutForWidth();
+  void SetTopRow(std::uint64_t row);
+  void MoveCaret(std::size_t position, bool extend);
+  void UserReplaceSelection(std::string_view bytes);
+  void UserDelete(std::size_t position, std::size_t length);
+  void RestartBlink();
+  void DragScrollStep();
 };
 
 }  // namespace tarsimo::textedit

@@ -1,0 +1,223 @@
+// bench_textedit: appends 3,000-byte pieces to the byte text edit shown on screen
+// (painting forced after each append) in three shapes, and prints the time per
+// append block by block and the resident memory per MB of text; then the same for
+// QPlainTextEdit as the baseline, whose series stops when one append takes over 2 s
+// (or its memory passes --baseline-memory).
+//
+//   bench_textedit [--total BYTES] [--blocks N] [--baseline-memory BYTES]
+//   BYTES may end in K, M or G; default total 1G, 8 blocks, baseline memory 8G.
+#include <unistd.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "textedit/widget/byte_text_edit.h"
+
+namespace {
+
+using tarsimo::textedit::ByteTextEdit;
+
+constexpr std::size_t kPiece = 3000;
+constexpr double kBaselineLimitSeconds = 2.0;
+
+std::size_t ParseBytes(const char* text) {
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  switch (end && *end ? *end : ' ') {
+    case 'G':
+    case 'g':
+      value *= 1024.0 * 1024 * 1024;
+      break;
+    case 'M':
+    case 'm':
+      value *= 1024.0 * 1024;
+      break;
+    case 'K':
+    case 'k':
+      value *= 1024.0;
+      break;
+    default:
+      break;
+  }
+  return static_cast<std::size_t>(value);
+}
+
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+enum class Shape { NewLines, EndlessLine, HexEndlessLine };
+const char* ShapeName(Shape s) {
+  switch (s) {
+    case Shape::NewLines:
+      return "each piece a new line";
+    case Shape::EndlessLine:
+      return "one endless line";
+    default:
+      return "hex pieces on one endless line";
+  }
+}
+
+// A 3,000-byte piece: text with some Chinese, or "41 42 ..." for hex mode.
+std::string MakePiece(Shape shape, std::size_t n) {
+  std::string piece;
+  piece.reserve(kPiece);
+  if (shape == Shape::HexEndlessLine) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; piece.size() < kPiece; ++i) {
+      const unsigned b = static_cast<unsigned>((n * 7 + i) & 0xFF);
+      piece += digits[b >> 4];
+      piece += digits[b & 15];
+      piece += ' ';
+    }
+    return piece;
+  }
+  for (std::size_t i = 0; piece.size() + 2 <= kPiece; ++i) {
+    if (i % 40 == 39)
+      piece += "\xD6\xD0";  // a double-byte character now and then
+    else
+      piece += static_cast<char>('a' + (n + i) % 26);
+  }
+  while (piece.size() < kPiece)
+    piece += ' ';
+  return piece;
+}
+
+struct Series {
+  const char* widget;
+  Shape shape;
+  std::function<void(const std::string&, const QString&)> append;
+  std::function<void()> paint;
+};
+
+// Runs one series; returns false when it stopped early.
+void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit, bool baseline) {
+  std::printf("\n%s, %s:\n", s.widget, ShapeName(s.shape));
+  std::printf("  %6s %10s %12s %12s %12s\n", "block", "text MB", "us/append", "max us", "RSS B/B");
+  const std::size_t rssStart = ResidentBytes();
+  const std::size_t appendsPerBlock =
+      std::max<std::size_t>(1, total / kPiece / static_cast<std::size_t>(blocks));
+  std::size_t n = 0;
+  std::size_t bytes = 0;
+  double firstMean = 0, lastMean = 0;
+  for (int block = 0; block < blocks; ++block) {
+    double sum = 0, worst = 0;
+    for (std::size_t k = 0; k < appendsPerBlock; ++k, ++n) {
+      const std::string piece = MakePiece(s.shape, n);
+      const QString unicode =
+          baseline ? QString::fromLatin1(piece.data(), qsizetype(piece.size())) : QString();
+      QElapsedTimer timer;
+      timer.start();
+      s.append(piece, unicode);
+      s.paint();
+      const double us = timer.nsecsElapsed() / 1000.0;
+      sum += us;
+      worst = std::max(worst, us);
+      bytes += piece.size();
+      if (baseline && us > kBaselineLimitSeconds * 1e6) {
+        std::printf("  stopped in block %d: one append took %.2f s at %.1f MB of text\n", block + 1,
+                    us / 1e6, bytes / 1048576.0);
+        return;
+      }
+      if (baseline && ResidentBytes() > memoryLimit) {
+        std::printf("  stopped in block %d: resident memory passed %.1f GB at %.1f MB of text\n",
+                    block + 1, memoryLimit / 1073741824.0, bytes / 1048576.0);
+        return;
+      }
+    }
+    const double mean = sum / static_cast<double>(appendsPerBlock);
+    if (block == 0) firstMean = mean;
+    lastMean = mean;
+    const double perByte =
+        double(ResidentBytes() - std::min(ResidentBytes(), rssStart)) / double(bytes);
+    std::printf("  %6d %10.1f %12.1f %12.1f %12.3f\n", block + 1, bytes / 1048576.0, mean, worst,
+                perByte);
+    std::fflush(stdout);
+  }
+  std::printf("  last block / first block time per append: %.2f\n", lastMean / firstMean);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::size_t total = std::size_t{1} << 30;
+  int blocks = 8;
+  std::size_t baselineMemory = std::size_t{8} << 30;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--total")
+      total = ParseBytes(argv[i + 1]);
+    else if (option == "--blocks")
+      blocks = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--baseline-memory")
+      baselineMemory = ParseBytes(argv[i + 1]);
+  }
+  std::printf("bench_textedit: %zu-byte pieces up to %.1f MB of text in %d blocks, 800x600 view\n",
+              kPiece, total / 1048576.0, blocks);
+
+  for (Shape shape : {Shape::NewLines, Shape::EndlessLine, Shape::HexEndlessLine}) {
+    auto edit = std::make_unique<ByteTextEdit>();
+    edit->resize(800, 600);
+    edit->show();
+    QApplication::processEvents();
+    ByteTextEdit* e = edit.get();
+    Series ours{"ByteTextEdit", shape,
+                [e, shape](const std::string& piece, const QString&) {
+                  auto& m = e->Model();
+                  if (shape == Shape::NewLines)
+                    m.AddLine(piece);
+                  else if (m.LineCount() == 0)
+                    m.SetText(piece);
+                  else
+                    m.AppendToLine(m.LineCount() - 1, piece);
+                },
+                [e] {
+                  QApplication::processEvents();  // the coalesced refresh
+                  e->viewport()->repaint();
+                }};
+    Run(ours, total, blocks, 0, false);
+    edit.reset();
+    QApplication::processEvents();
+  }
+
+  for (Shape shape : {Shape::NewLines, Shape::EndlessLine, Shape::HexEndlessLine}) {
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->resize(800, 600);
+    edit->setUndoRedoEnabled(false);
+    edit->show();
+    QApplication::processEvents();
+    QPlainTextEdit* e = edit.get();
+    Series plain{"QPlainTextEdit", shape,
+                 [e, shape](const std::string&, const QString& piece) {
+                   if (shape == Shape::NewLines) {
+                     e->appendPlainText(piece);
+                   } else {
+                     QTextCursor cursor(e->document());
+                     cursor.movePosition(QTextCursor::End);
+                     cursor.insertText(piece);
+                   }
+                   e->verticalScrollBar()->setValue(e->verticalScrollBar()->maximum());
+                 },
+                 [e] {
+                   QApplication::processEvents();
+                   e->viewport()->repaint();
+                 }};
+    Run(plain, total, blocks, baselineMemory, true);
+    edit.reset();
+    QApplication::processEvents();
+  }
+  return 0;
+}

@@ -1,0 +1,337 @@
+#include "textedit/widget/byte_text_edit.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "textedit/widget/byte_text_accessible.h"
+#include "textedit/widget/byte_text_edit_impl.h"
+
+namespace tarsimo::textedit {
+
+namespace {
+int ClampToInt(std::uint64_t value) {
+  return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+}
+}  // namespace
+
+ByteTextEdit::ByteTextEdit(QWidget* parent)
+    : QAbstractScrollArea(parent), impl_(std::make_unique<Impl>(this)) {
+  InstallByteTextAccessibleFactory();
+  impl_->model.SetListener(impl_.get());
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SetFontPixelSize(kDefaultPixelSize);
+}
+
+ByteTextEdit::~ByteTextEdit() {
+  impl_->model.SetListener(nullptr);
+}
+
+ByteTextModel& ByteTextEdit::Model() {
+  return impl_->model;
+}
+const ByteTextModel& ByteTextEdit::Model() const {
+  return impl_->model;
+}
+
+std::string ByteTextEdit::Text() const {
+  return impl_->model.Text();
+}
+
+void ByteTextEdit::SetText(std::string_view bytes) {
+  impl_->model.SetText(bytes);
+  impl_->modified = false;
+}
+
+void ByteTextEdit::Clear() {
+  impl_->model.Clear();
+  impl_->modified = false;
+}
+
+void ByteTextEdit::Undo() {
+  if (!impl_->model.CanUndo()) return;
+  impl_->model.Undo();
+  impl_->modified = true;
+  impl_->caretAtRowEnd = false;
+  ScrollCaretIntoView();
+}
+
+void ByteTextEdit::SelectAll() {
+  impl_->caretAtRowEnd = false;
+  impl_->model.SelectAll();
+}
+
+std::size_t ByteTextEdit::SelStart() const {
+  return impl_->model.SelStart();
+}
+std::size_t ByteTextEdit::SelLength() const {
+  return impl_->model.SelLength();
+}
+
+void ByteTextEdit::SetSelStart(std::size_t position) {
+  impl_->caretAtRowEnd = false;
+  impl_->model.SetSelStart(position);
+}
+
+void ByteTextEdit::SetSelLength(std::size_t length) {
+  impl_->caretAtRowEnd = false;
+  impl_->model.SetSelLength(length);
+}
+
+void ByteTextEdit::ScrollCaretIntoView() {
+  std::uint64_t row = 0;
+  int column = 0;
+  impl_->CaretRowColumn(&row, &column);
+  const std::uint64_t visible = static_cast<std::uint64_t>(VisibleRowCount());
+  if (row < impl_->topRow)
+    SetTopRow(row);
+  else if (row >= impl_->topRow + visible)
+    SetTopRow(row - visible + 1);
+}
+
+void ByteTextEdit::ScrollSelectionIntoView() {
+  const ByteTextModel& m = impl_->model;
+  const std::uint64_t visible = static_cast<std::uint64_t>(VisibleRowCount());
+  const std::uint64_t first = impl_->RowOf(m.SelStart());
+  const std::uint64_t last = impl_->RowOf(m.SelStart() + m.SelLength());
+  if (last >= impl_->topRow + visible) SetTopRow(last - visible + 1);
+  if (first < impl_->topRow || first >= impl_->topRow + visible) SetTopRow(first);
+}
+
+bool ByteTextEdit::Modified() const {
+  return impl_->modified;
+}
+void ByteTextEdit::SetModified(bool modified) {
+  impl_->modified = modified;
+}
+
+void ByteTextEdit::SetFontPixelSize(int pixels) {
+  QFont font(QString::fromLatin1(kFontFamily));
+  font.setPixelSize(std::max(pixels, 4));
+  font.setFixedPitch(true);
+  font.setKerning(false);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  impl_->font = font;
+  setFont(font);
+  const QFontMetricsF metrics(font);
+  impl_->cellWidth = metrics.horizontalAdvance(QLatin1Char('M'));
+  const double wide = metrics.horizontalAdvance(QString(QChar(0x4E2D)));  // a Chinese character
+  impl_->gridExact =
+      std::abs(wide - 2 * impl_->cellWidth) < 0.01 &&
+      std::abs(metrics.horizontalAdvance(QLatin1Char('i')) - impl_->cellWidth) < 0.01;
+  impl_->rowHeight = static_cast<int>(std::ceil(metrics.lineSpacing()));
+  impl_->ascent = static_cast<int>(std::ceil(metrics.ascent()));
+  verticalScrollBar()->setSingleStep(1);
+  RelayoutForWidth();
+  ScheduleRefresh();
+}
+
+void ByteTextEdit::SetScrollBarShown(bool shown) {
+  impl_->scrollBarShown = shown;
+  setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  RelayoutForWidth();
+}
+
+void ByteTextEdit::SetContextMenu(QMenu* menu) {
+  impl_->contextMenu = menu;
+}
+
+int ByteTextEdit::Columns() const {
+  return impl_->layout.Width();
+}
+QSizeF ByteTextEdit::CellSize() const {
+  return {impl_->cellWidth, double(impl_->rowHeight)};
+}
+std::uint64_t ByteTextEdit::RowCount() const {
+  return impl_->layout.RowCount();
+}
+std::size_t ByteTextEdit::RowStart(std::uint64_t row) const {
+  return impl_->layout.RowStart(impl_->model, row);
+}
+std::uint64_t ByteTextEdit::RowOfPosition(std::size_t position) const {
+  return impl_->RowOf(position);
+}
+std::uint64_t ByteTextEdit::FirstVisibleRow() const {
+  return impl_->topRow;
+}
+int ByteTextEdit::VisibleRowCount() const {
+  return std::max(1, viewport()->height() / impl_->rowHeight);
+}
+bool ByteTextEdit::AtEnd() const {
+  return impl_->AtEnd();
+}
+
+std::size_t ByteTextEdit::PositionAt(QPoint point) const {
+  const std::int64_t offset = point.y() >= 0
+                                  ? point.y() / impl_->rowHeight
+                                  : -((-point.y() + impl_->rowHeight - 1) / impl_->rowHeight);
+  const std::int64_t row =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(impl_->topRow) + offset, 0,
+                               static_cast<std::int64_t>(impl_->layout.RowCount()) - 1);
+  const double column = (point.x() - impl_->margin) / impl_->cellWidth;
+  return impl_->PositionInRow(static_cast<std::uint64_t>(row), column);
+}
+
+QRect ByteTextEdit::PositionRect(std::size_t position) const {
+  const std::uint64_t row = impl_->RowOf(position);
+  if (row < impl_->topRow || row > impl_->topRow + static_cast<std::uint64_t>(VisibleRowCount()))
+    return {};
+  const int column = impl_->ColumnOf(position, row);
+  ByteReader reader(impl_->model);
+  int cells = 1;
+  std::vector<RowCell> rowCells;
+  ScanRow(reader, impl_->layout.RowStart(impl_->model, row), impl_->layout.Width(), &rowCells);
+  for (const RowCell& cell : rowCells)
+    if (cell.position == position && cell.cells > 0) cells = cell.cells;
+  const int x = impl_->margin + static_cast<int>(std::lround(column * impl_->cellWidth));
+  const int y = static_cast<int>(row - impl_->topRow) * impl_->rowHeight;
+  return {x, y, static_cast<int>(std::ceil(cells * impl_->cellWidth)), impl_->rowHeight};
+}
+
+// ---- The model's notices ----
+
+void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
+                                     std::size_t inserted) {
+  const bool follow = AtEnd();
+  const std::size_t oldTop = topPosition;
+  layout.TextChanged(model, position, removed, inserted);
+  if (follow) {
+    topRow = MaxTopRow();
+  } else {
+    std::size_t newTop = oldTop;
+    if (position < oldTop)
+      newTop = oldTop >= position + removed ? oldTop - removed + inserted : position;
+    topRow = std::min(RowOf(std::min(newTop, model.Size())), MaxTopRow());
+  }
+  topPosition = layout.RowStart(model, topRow);
+  caretAtRowEnd = false;
+  NotifyAccessibleTextChanged(self, position, removed, inserted);
+  self->ScheduleRefresh();
+  emit self->TextChanged();
+}
+
+void ByteTextEdit::Impl::SelectionChanged() {
+  NotifyAccessibleCaretMoved(self);
+  self->RestartBlink();
+  self->ScheduleRefresh();
+}
+
+std::uint64_t ByteTextEdit::Impl::MaxTopRow() const {
+  const std::uint64_t visible = static_cast<std::uint64_t>(self->VisibleRowCount());
+  const std::uint64_t rows = layout.RowCount();
+  return rows > visible ? rows - visible : 0;
+}
+
+// ---- Refresh, scrolling, geometry ----
+
+void ByteTextEdit::ScheduleRefresh() {
+  if (impl_->refreshPending) return;
+  impl_->refreshPending = true;
+  QMetaObject::invokeMethod(
+      this, [this] { Refresh(); }, Qt::QueuedConnection);
+}
+
+void ByteTextEdit::Refresh() {
+  SyncScrollBar();
+  viewport()->update();
+  updateMicroFocus();
+}
+
+void ByteTextEdit::SyncScrollBar() {
+  impl_->refreshPending = false;
+  QScrollBar* bar = verticalScrollBar();
+  impl_->syncingScrollBar = true;
+  bar->setRange(0, ClampToInt(impl_->MaxTopRow()));
+  bar->setPageStep(VisibleRowCount());
+  bar->setValue(ClampToInt(impl_->topRow));
+  impl_->syncingScrollBar = false;
+}
+
+void ByteTextEdit::SetTopRow(std::uint64_t row) {
+  impl_->topRow = std::min(row, impl_->MaxTopRow());
+  impl_->topPosition = impl_->layout.RowStart(impl_->model, impl_->topRow);
+  ScheduleRefresh();
+}
+
+void ByteTextEdit::scrollContentsBy(int, int) {
+  if (impl_->syncingScrollBar) return;
+  SetTopRow(static_cast<std::uint64_t>(std::max(0, verticalScrollBar()->value())));
+}
+
+void ByteTextEdit::RelayoutForWidth() {
+  const int columns =
+      static_cast<int>((viewport()->width() - 2 * impl_->margin) / impl_->cellWidth);
+  if (std::max(columns, RowLayout::kMinWidth) == impl_->layout.Width()) return;
+  const bool follow = impl_->AtEnd();
+  impl_->layout.SetWidth(impl_->model, columns);
+  impl_->caretAtRowEnd = false;
+  SetTopRow(follow ? impl_->MaxTopRow() : impl_->RowOf(impl_->topPosition));
+}
+
+void ByteTextEdit::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  RelayoutForWidth();
+  if (impl_->topRow > impl_->MaxTopRow()) SetTopRow(impl_->MaxTopRow());
+  ScheduleRefresh();
+}
+
+// ---- Focus and caret blinking ----
+
+void ByteTextEdit::RestartBlink() {
+  impl_->caretVisible = true;
+  const int flash = QApplication::cursorFlashTime();
+  if (hasFocus() && flash > 0)
+    impl_->blinkTimer.start(flash / 2, this);
+  else
+    impl_->blinkTimer.stop();
+}
+
+void ByteTextEdit::focusInEvent(QFocusEvent* e) {
+  QAbstractScrollArea::focusInEvent(e);
+  RestartBlink();
+  viewport()->update();
+}
+
+void ByteTextEdit::focusOutEvent(QFocusEvent* e) {
+  QAbstractScrollArea::focusOutEvent(e);
+  impl_->blinkTimer.stop();
+  viewport()->update();
+}
+
+void ByteTextEdit::timerEvent(QTimerEvent* e) {
+  if (e->timerId() == impl_->blinkTimer.timerId()) {
+    impl_->caretVisible = !impl_->caretVisible;
+    viewport()->update(PositionRect(impl_->model.Caret()).adjusted(-2, 0, 2, 0));
+  } else if (e->timerId() == impl_->dragTimer.timerId()) {
+    DragScrollStep();
+  } else {
+    QAbstractScrollArea::timerEvent(e);
+  }
+}
+
+bool ByteTextEdit::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    // Editing keys belong to the edit even where a window binds them to actions.
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key == QKeySequence::Copy || key == QKeySequence::Cut || key == QKeySequence::Paste ||
+        key == QKeySequence::Undo || key == QKeySequence::SelectAll) {
+      e->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(e);
+}
+
+}  // namespace tarsimo::textedit

@@ -1,0 +1,49 @@
+// Cut, copy and paste of the byte text edit through the system clipboard. The
+// clipboard holds Unicode; the view's bytes go through the code page 936 codec, and
+// characters outside the code page become "?". Pasted line ends of any kind become
+// CR LF, the view's line break.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "textedit/codec.h"
+#include "textedit/widget/byte_text_edit_impl.h"
+
+namespace tarsimo::textedit {
+
+namespace {
+
+std::string WithCrLfBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void ByteTextEdit::Copy() {
+  if (impl_->model.SelLength() == 0) return;
+  QGuiApplication::clipboard()->setText(FromCp936(impl_->model.SelectedText()));
+}
+
+void ByteTextEdit::Cut() {
+  if (impl_->model.SelLength() == 0) return;
+  Copy();
+  UserDelete(impl_->model.SelStart(), impl_->model.SelLength());
+}
+
+void ByteTextEdit::Paste() {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (text.isEmpty()) return;
+  UserReplaceSelection(WithCrLfBreaks(ToCp936(text)));
+}
+
+}  // namespace tarsimo::textedit

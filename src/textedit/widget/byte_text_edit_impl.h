@@ -1,0 +1,75 @@
+#pragma once
+// The state of the byte text edit shared by its files (layout, painting, keys,
+// mouse, clipboard, accessibility). Private to the widget.
+
+#include <QBasicTimer>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+#include "textedit/model/byte_text_model.h"
+#include "textedit/widget/byte_text_edit.h"
+#include "textedit/widget/row_layout.h"
+
+class QMenu;
+
+namespace tarsimo::textedit {
+
+struct ByteTextEdit::Impl : ByteTextModel::Listener {
+  explicit Impl(ByteTextEdit* owner) : self(owner) {}
+
+  void TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) override;
+  void SelectionChanged() override;
+
+  // Layout helpers.
+  std::uint64_t MaxTopRow() const;
+  bool AtEnd() const { return topRow >= MaxTopRow(); }
+  // Row and column of a position (column counted in cells).
+  std::uint64_t RowOf(std::size_t position) const { return layout.RowOfPosition(model, position); }
+  int ColumnOf(std::size_t position, std::uint64_t row) const;
+  // The position in `row` nearest to `column` (cells from the row's left edge).
+  std::size_t PositionInRow(std::uint64_t row, double column) const;
+  // The position before a row's break (or its end when it wraps or is the last).
+  std::size_t RowTextEnd(std::uint64_t row) const;
+  // Where the caret shows: at the end of a wrapped row instead of the start of the
+  // next one while caretAtRowEnd holds.
+  void CaretRowColumn(std::uint64_t* row, int* column) const;
+
+  // Caret steps that treat CR LF as one unit.
+  std::size_t StepBack(std::size_t position) const;
+  std::size_t StepForward(std::size_t position) const;
+  std::size_t WordBack(std::size_t position) const;
+  std::size_t WordForward(std::size_t position) const;
+  void WordAround(std::size_t position, std::size_t* start, std::size_t* end) const;
+
+  ByteTextEdit* self;
+  ByteTextModel model;
+  RowLayout layout;
+  QFont font;
+  double cellWidth = 6;
+  int rowHeight = 16;
+  int ascent = 12;
+  bool gridExact = true;  // runs of text can be drawn as one string
+  int margin = 2;
+
+  std::uint64_t topRow = 0;
+  std::size_t topPosition = 0;  // start of topRow
+
+  bool refreshPending = false;
+  bool syncingScrollBar = false;
+  bool scrollBarShown = true;
+  bool modified = false;
+  bool caretVisible = true;
+  QBasicTimer blinkTimer;
+  QBasicTimer dragTimer;
+  bool dragging = false;
+  QPoint dragPoint;
+  bool caretAtRowEnd = false;
+  double wantedColumn = -1;  // kept across Up/Down/PgUp/PgDn
+  QString preedit;
+  QPointer<QMenu> contextMenu;
+};
+
+}  // namespace tarsimo::textedit

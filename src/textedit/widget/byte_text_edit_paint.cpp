@@ -1,0 +1,136 @@
+// Painting of the byte text edit: only the rows in sight are read and drawn.
+#include <QPaintEvent>
+#include <QPainter>
+#include <string>
+#include <vector>
+
+#include "textedit/widget/byte_text_edit_impl.h"
+#include "textedit/widget/text_decode.h"
+
+namespace tarsimo::textedit {
+
+namespace {
+
+QChar SymbolOf(const RowCell& cell, int byte) {
+  if (cell.kind == CellKind::NoChar) return QChar(0x00B7);  // middle dot
+  if (byte == 0x7F) return QChar(0x2421);                   // symbol for delete
+  return QChar(0x2400 + byte);                              // control pictures
+}
+
+struct RowPainter {
+  QPainter& painter;
+  const ByteTextEdit::Impl& impl;
+  ByteReader& reader;
+  QColor text, selectedText, selectedBack;
+  std::size_t selStart, selEnd;
+
+  double X(int column) const { return impl.margin + column * impl.cellWidth; }
+  bool Selected(const RowCell& cell) const {
+    return cell.position >= selStart && cell.position < selEnd;
+  }
+
+  void Draw(const std::vector<RowCell>& cells, int y) {
+    for (const RowCell& cell : cells)
+      if (Selected(cell))
+        painter.fillRect(
+            QRectF(X(cell.column), y, std::max(cell.cells, 1) * impl.cellWidth, impl.rowHeight),
+            selectedBack);
+    std::string run;
+    std::size_t i = 0;
+    while (i < cells.size()) {
+      const RowCell& cell = cells[i];
+      if (cell.kind == CellKind::Text || cell.kind == CellKind::Wide) {
+        const bool selected = Selected(cell);
+        std::size_t j = i;
+        run.clear();
+        while (j < cells.size() &&
+               (cells[j].kind == CellKind::Text || cells[j].kind == CellKind::Wide) &&
+               Selected(cells[j]) == selected) {
+          for (int k = 0; k < cells[j].bytes; ++k)
+            run.push_back(static_cast<char>(reader.At(cells[j].position + k)));
+          ++j;
+        }
+        DrawRun(cells, i, j, run, y, selected ? selectedText : text);
+        i = j;
+      } else {
+        if (cell.kind == CellKind::Control || cell.kind == CellKind::NoChar) {
+          QColor dim = Selected(cell) ? selectedText : text;
+          dim.setAlpha(110);
+          painter.setPen(dim);
+          painter.drawText(QRectF(X(cell.column), y, impl.cellWidth, impl.rowHeight),
+                           Qt::AlignCenter, QString(SymbolOf(cell, reader.At(cell.position))));
+        }
+        ++i;
+      }
+    }
+  }
+
+  void DrawRun(const std::vector<RowCell>& cells, std::size_t from, std::size_t to,
+               const std::string& run, int y, const QColor& color) {
+    const QString chars = DecodeOnePerCharacter(run);
+    painter.setPen(color);
+    const double baseline = y + impl.ascent;
+    if (impl.gridExact && static_cast<std::size_t>(chars.size()) == to - from) {
+      painter.drawText(QPointF(X(cells[from].column), baseline), chars);
+      return;
+    }
+    for (std::size_t k = from; k < to && k - from < static_cast<std::size_t>(chars.size()); ++k)
+      painter.drawText(
+          QRectF(X(cells[k].column), y, cells[k].cells * impl.cellWidth, impl.rowHeight),
+          Qt::AlignCenter, QString(chars.at(static_cast<qsizetype>(k - from))));
+  }
+};
+
+}  // namespace
+
+void ByteTextEdit::paintEvent(QPaintEvent*) {
+  if (impl_->refreshPending) SyncScrollBar();
+  const Impl& impl = *impl_;
+  QPainter painter(viewport());
+  painter.setFont(impl.font);
+  const QPalette& pal = palette();
+  const bool focused = hasFocus();
+  const std::size_t selStart = impl.model.SelStart();
+  const std::size_t selEnd = focused ? selStart + impl.model.SelLength() : selStart;
+
+  ByteReader reader(impl.model);
+  RowPainter rows{painter,
+                  impl,
+                  reader,
+                  pal.color(QPalette::Text),
+                  pal.color(QPalette::HighlightedText),
+                  pal.color(QPalette::Highlight),
+                  selStart,
+                  selEnd};
+  const int rowsInSight = viewport()->height() / impl.rowHeight + 1;
+  std::vector<RowCell> cells;
+  std::size_t start = impl.topPosition;
+  for (int i = 0; i < rowsInSight; ++i) {
+    cells.clear();
+    const RowScan scan = ScanRow(reader, start, impl.layout.Width(), &cells);
+    rows.Draw(cells, i * impl.rowHeight);
+    if (scan.last) break;
+    start = scan.end;
+  }
+
+  if (!focused) return;
+  std::uint64_t caretRow = 0;
+  int caretColumn = 0;
+  impl.CaretRowColumn(&caretRow, &caretColumn);
+  if (caretRow < impl.topRow || caretRow >= impl.topRow + static_cast<std::uint64_t>(rowsInSight))
+    return;
+  const double x = rows.X(caretColumn);
+  const int y = static_cast<int>(caretRow - impl.topRow) * impl.rowHeight;
+  if (!impl.preedit.isEmpty()) {
+    const QRectF box(x, y, QFontMetricsF(impl.font).horizontalAdvance(impl.preedit),
+                     impl.rowHeight);
+    painter.fillRect(box, pal.color(QPalette::Base));
+    painter.setPen(pal.color(QPalette::Text));
+    painter.drawText(QPointF(x, y + impl.ascent), impl.preedit);
+    painter.drawLine(QPointF(box.left(), box.bottom() - 1), QPointF(box.right(), box.bottom() - 1));
+  } else if (impl.caretVisible) {
+    painter.fillRect(QRectF(x, y, 1, impl.rowHeight), pal.color(QPalette::Text));
+  }
+}
+
+}  // namespace tarsimo::textedit

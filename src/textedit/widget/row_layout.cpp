@@ -1,0 +1,143 @@
+#include "textedit/widget/row_layout.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "textedit/model/cp936.h"
+
+namespace tarsimo::textedit {
+
+RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells) {
+  int column = 0;
+  std::size_t p = start;
+  for (;;) {
+    const int b = reader.At(p);
+    if (b < 0) return {p, true};
+    if (b == '\r' || b == '\n') {
+      const std::uint8_t bytes = (b == '\r' && reader.At(p + 1) == '\n') ? 2 : 1;
+      if (cells) cells->push_back({p, CellKind::Break, bytes, column, 0});
+      return {p + bytes, false};
+    }
+    CellKind kind = CellKind::Text;
+    std::uint8_t bytes = 1;
+    int wide = 1;
+    if (b == '\t') {
+      kind = CellKind::Tab;
+      wide = std::min(8 - column % 8, width - column);
+    } else if (b < 0x20 || b == 0x7F) {
+      kind = CellKind::Control;
+    } else if (b >= 0x80) {
+      const int trail = reader.At(p + 1);
+      if (cp936::IsLeadByte(static_cast<unsigned char>(b)) && trail >= 0 &&
+          cp936::IsTrailByte(static_cast<unsigned char>(trail))) {
+        kind = CellKind::Wide;
+        bytes = 2;
+        wide = 2;
+      } else {
+        kind = CellKind::NoChar;
+      }
+    }
+    if (wide <= 0 || column + wide > width) return {p, false};
+    if (cells) cells->push_back({p, kind, bytes, column, wide});
+    column += wide;
+    p += bytes;
+  }
+}
+
+void RowLayout::SetWidth(const ByteTextModel& model, int columns) {
+  columns = std::max(columns, kMinWidth);
+  if (columns == width_) return;
+  width_ = columns;
+  Rebuild(model);
+}
+
+void RowLayout::Rebuild(const ByteTextModel& model) {
+  checkpoints_.assign(1, {0, 0});
+  rowCount_ = 1;
+  TextChanged(model, 0, 0, model.Size());
+}
+
+void RowLayout::TextChanged(const ByteTextModel& model, std::size_t position, std::size_t removed,
+                            std::size_t inserted) {
+  // The last checkpoint whose row cannot have looked at a changed byte.
+  const std::size_t safe = position >= 2 ? position - 2 : 0;
+  auto after =
+      std::upper_bound(checkpoints_.begin(), checkpoints_.end(), safe,
+                       [](std::size_t pos, const Checkpoint& c) { return pos < c.position; });
+  const std::size_t keep = static_cast<std::size_t>(std::distance(checkpoints_.begin(), after));
+  // Old checkpoints at or after the first unchanged byte may meet the new rows again.
+  auto firstCandidate = std::lower_bound(
+      checkpoints_.begin() + static_cast<std::ptrdiff_t>(keep), checkpoints_.end(),
+      position + removed, [](const Checkpoint& c, std::size_t pos) { return c.position < pos; });
+  std::size_t candidate =
+      static_cast<std::size_t>(std::distance(checkpoints_.begin(), firstCandidate));
+  const std::size_t candidateEnd = checkpoints_.size();
+  auto moved = [&](std::size_t i) { return checkpoints_[i].position - removed + inserted; };
+
+  ByteReader reader(model);
+  Checkpoint last = checkpoints_[keep - 1];
+  std::size_t start = last.position;
+  std::uint64_t row = last.row;
+  std::vector<Checkpoint> fresh;
+  for (;;) {
+    while (candidate < candidateEnd && moved(candidate) < start)
+      ++candidate;
+    if (candidate < candidateEnd && moved(candidate) == start && start >= position + inserted) {
+      // The new rows meet the old ones here: keep the old rows from this point, shifted.
+      const std::uint64_t oldRow = checkpoints_[candidate].row;
+      for (std::size_t i = candidate; i < candidateEnd; ++i) {
+        checkpoints_[i].position = moved(i);
+        checkpoints_[i].row = checkpoints_[i].row - oldRow + row;
+      }
+      rowCount_ = rowCount_ - oldRow + row;
+      checkpoints_.erase(checkpoints_.begin() + static_cast<std::ptrdiff_t>(keep),
+                         checkpoints_.begin() + static_cast<std::ptrdiff_t>(candidate));
+      checkpoints_.insert(checkpoints_.begin() + static_cast<std::ptrdiff_t>(keep), fresh.begin(),
+                          fresh.end());
+      return;
+    }
+    const RowScan scan = ScanRow(reader, start, width_, nullptr);
+    if (scan.last) break;
+    start = scan.end;
+    ++row;
+    if (row - last.row >= kCheckpointRows && start - last.position >= kCheckpointBytes) {
+      last = {start, row};
+      fresh.push_back(last);
+    }
+  }
+  rowCount_ = row + 1;
+  checkpoints_.resize(keep);
+  checkpoints_.insert(checkpoints_.end(), fresh.begin(), fresh.end());
+}
+
+std::size_t RowLayout::RowStart(const ByteTextModel& model, std::uint64_t row) const {
+  row = std::min(row, rowCount_ - 1);
+  auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), row,
+                             [](std::uint64_t r, const Checkpoint& c) { return r < c.row; });
+  const Checkpoint& from = *std::prev(it);
+  ByteReader reader(model);
+  std::size_t start = from.position;
+  for (std::uint64_t r = from.row; r < row; ++r) {
+    const RowScan scan = ScanRow(reader, start, width_, nullptr);
+    if (scan.last) break;
+    start = scan.end;
+  }
+  return start;
+}
+
+std::uint64_t RowLayout::RowOfPosition(const ByteTextModel& model, std::size_t position) const {
+  auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), position,
+                             [](std::size_t pos, const Checkpoint& c) { return pos < c.position; });
+  const Checkpoint& from = *std::prev(it);
+  ByteReader reader(model);
+  std::size_t start = from.position;
+  std::uint64_t row = from.row;
+  for (;;) {
+    const RowScan scan = ScanRow(reader, start, width_, nullptr);
+    if (scan.last || scan.end > position) return row;
+    start = scan.end;
+    ++row;
+  }
+}
+
+}  // namespace tarsimo::textedit

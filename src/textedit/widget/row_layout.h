@@ -1,0 +1,89 @@
+#pragma once
+// The display rows of the byte text edit.
+//
+// Principles of operation
+// - The view is a grid of cells. Scanning a row from its first byte: CR LF, a lone CR
+//   and a lone LF end the row (they take no cell); a tab reaches the next multiple of
+//   8 columns (or the end of the row); a double-byte character takes two cells and
+//   moves whole to the next row when only one cell is left; every other byte takes
+//   one cell. A row that has no room for the next character ends before it (wrap).
+// - Where rows start depends only on the bytes from the row start on (with one byte of
+//   look-ahead), so rows are rebuilt from a known row start after any change.
+// - Only a sparse list of checkpoints is kept: (position, row) of a row start at
+//   least kCheckpointRows rows and kCheckpointBytes bytes after the previous one. Any
+//   row start is found from the nearest checkpoint by scanning a bounded number of
+//   bytes, so memory stays a small fraction of the text and a lookup costs about
+//   kCheckpointRows rows or kCheckpointBytes bytes, whatever the text's size.
+// - After a change the rows are rescanned from the last checkpoint at least two bytes
+//   before it, until a new row start meets an old checkpoint (moved by the change)
+//   past the changed bytes: from there the old rows hold again, shifted. Appending at
+//   the end thus costs the appended bytes plus a bounded rescan. An edit inside one
+//   long wrapped line rescans the rest of that line.
+// - A change of width rebuilds the list in one pass over the text.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "textedit/widget/byte_reader.h"
+
+namespace tarsimo::textedit {
+
+enum class CellKind : std::uint8_t {
+  Text,     // printable ASCII, one cell
+  Wide,     // a double-byte character, two cells
+  Tab,      // blank up to the next tab stop
+  Control,  // a control byte, shown as a symbol in one cell
+  NoChar,   // a byte that forms no character, shown as a symbol in one cell
+  Break,    // CR LF, lone CR or lone LF: ends the row, no cell
+};
+
+struct RowCell {
+  std::size_t position;
+  CellKind kind;
+  std::uint8_t bytes;
+  int column;
+  int cells;
+};
+
+struct RowScan {
+  std::size_t end;  // the position after the row (the next row's start)
+  bool last;        // the row runs to the end of the text without a break or wrap
+};
+
+// Scans the row that starts at `start`; appends its cells to `cells` when given.
+RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells);
+
+class RowLayout {
+ public:
+  static constexpr std::uint64_t kCheckpointRows = 16;
+  static constexpr std::size_t kCheckpointBytes = 4096;
+  static constexpr int kMinWidth = 2;
+
+  // Columns per row (at least kMinWidth); rebuilds all rows when it changes.
+  void SetWidth(const ByteTextModel& model, int columns);
+  int Width() const { return width_; }
+
+  void Rebuild(const ByteTextModel& model);
+  // `removed` bytes at `position` became `inserted` bytes; the model holds the new text.
+  void TextChanged(const ByteTextModel& model, std::size_t position, std::size_t removed,
+                   std::size_t inserted);
+
+  std::uint64_t RowCount() const { return rowCount_; }
+  std::size_t RowStart(const ByteTextModel& model, std::uint64_t row) const;
+  // The row whose span holds `position` (a row's start belongs to that row).
+  std::uint64_t RowOfPosition(const ByteTextModel& model, std::size_t position) const;
+  std::size_t CheckpointCount() const { return checkpoints_.size(); }
+
+ private:
+  struct Checkpoint {
+    std::size_t position;
+    std::uint64_t row;
+  };
+
+  int width_ = 80;
+  std::uint64_t rowCount_ = 1;
+  std::vector<Checkpoint> checkpoints_{{0, 0}};
+};
+
+}  // namespace tarsimo::textedit

@@ -1,0 +1,178 @@
+// Editing the byte text edit as a user does: keys, input method, mouse, clipboard,
+// undo, and the line writes of the display modes meeting the user's edits.
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <vector>
+
+#include "widget_fixture.h"
+
+namespace tarsimo::textedit {
+namespace {
+
+TEST_F(WidgetTest, TypesAsciiEnterAndCommittedChinese) {
+  Type("AB c");
+  Key(Qt::Key_Return);
+  Commit(QString::fromUtf8("你好"));
+  EXPECT_EQ(edit.Text(), "AB c\r\n" + kNiHao);
+  EXPECT_EQ(edit.SelStart(), edit.Text().size());
+  EXPECT_TRUE(edit.Modified());
+  // Backspace takes a double-byte character and a line break whole.
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(edit.Text(), "AB c\r\n");
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(edit.Text(), "AB c");
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(edit.Text(), "B c");
+}
+
+TEST_F(WidgetTest, LineWritesAreNotUserModifications) {
+  edit.Model().AddLine("RX");
+  EXPECT_FALSE(edit.Modified());
+  Type("x");
+  EXPECT_TRUE(edit.Modified());
+  edit.SetModified(false);
+  EXPECT_FALSE(edit.Modified());
+}
+
+TEST_F(WidgetTest, KeyDownComesFirstForEveryKeyAndTheKeyStillWorks) {
+  QSignalSpy spy(&edit, &ByteTextEdit::KeyDown);
+  std::string textAtSignal = "unset";
+  QObject::connect(&edit, &ByteTextEdit::KeyDown, &edit, [&] { textAtSignal = edit.Text(); });
+  Type("a");
+  EXPECT_EQ(textAtSignal, "");  // the signal ran before the key was handled
+  EXPECT_EQ(edit.Text(), "a");
+  Key(Qt::Key_F3, Qt::ShiftModifier);
+  Key(Qt::Key_F, Qt::ControlModifier);
+  // Every press is told, the modifier keys' own presses included.
+  std::vector<int> keys;
+  for (const QList<QVariant>& args : spy)
+    keys.push_back(args.at(0).toInt());
+  EXPECT_EQ(keys,
+            (std::vector<int>{Qt::Key_A, Qt::Key_Shift, Qt::Key_F3, Qt::Key_Control, Qt::Key_F}));
+  EXPECT_EQ(spy.at(4).at(1).value<Qt::KeyboardModifiers>(), Qt::ControlModifier);
+}
+
+TEST_F(WidgetTest, SelectsWithKeysWithoutSplittingCharacters) {
+  edit.SetText("ab cd\r\n" + kZhong + "ef");
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::size_t selStart, selLength;
+  };
+  const Step steps[] = {
+      {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+      {Qt::Key_Right, Qt::ShiftModifier, 0, 1},
+      {Qt::Key_End, Qt::ShiftModifier, 0, 5},
+      {Qt::Key_Right, Qt::NoModifier, 5, 0},     // collapses to the selection's end
+      {Qt::Key_Right, Qt::ShiftModifier, 5, 2},  // CR LF is one step
+      {Qt::Key_Right, Qt::ShiftModifier, 5, 4},  // the double-byte character is one
+      {Qt::Key_Left, Qt::NoModifier, 5, 0},
+      {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+      {Qt::Key_Right, Qt::ControlModifier, 3, 0},                      // to the next word
+      {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 3, 4},  // word, then blanks
+      {Qt::Key_End, Qt::ControlModifier, 11, 0},
+      {Qt::Key_Up, Qt::NoModifier, 4, 0},       // the column of the caret is kept
+      {Qt::Key_Down, Qt::ShiftModifier, 4, 7},  // past the short row's end
+      {Qt::Key_Home, Qt::ShiftModifier, 4, 3},
+  };
+  for (const Step& s : steps) {
+    Key(s.key, s.modifiers);
+    EXPECT_EQ(edit.SelStart(), s.selStart) << "after key " << s.key;
+    EXPECT_EQ(edit.SelLength(), s.selLength) << "after key " << s.key;
+  }
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit.SelLength(), edit.Text().size());
+}
+
+TEST_F(WidgetTest, SelectsWithTheMouse) {
+  edit.SetText("hello world\r\n" + kNiHao + " end");
+  QWidget* view = edit.viewport();
+  QTest::mouseClick(view, Qt::LeftButton, {}, CellCentre(6));
+  EXPECT_EQ(edit.SelStart(), 6u);
+  EXPECT_EQ(edit.SelLength(), 0u);
+  // Clicking the right half of a double-byte character puts the caret after it.
+  const QRect ni = edit.PositionRect(13);
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(ni.right() - 1, ni.center().y()));
+  EXPECT_EQ(edit.SelStart(), 15u);
+  QTest::mouseClick(view, Qt::LeftButton, {}, CellCentre(2));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, CellCentre(8));
+  EXPECT_EQ(edit.SelStart(), 2u);
+  EXPECT_EQ(edit.SelLength(), 6u);
+  // Drag from the second row back to the first.
+  QTest::mousePress(view, Qt::LeftButton, {}, CellCentre(17));
+  QMouseEvent move(QEvent::MouseMove, CellCentre(3), view->mapToGlobal(CellCentre(3)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, CellCentre(3));
+  EXPECT_EQ(edit.SelStart(), 3u);
+  EXPECT_EQ(edit.SelLength(), 14u);
+  EXPECT_EQ(edit.Model().Caret(), 3u);
+  QTest::mouseDClick(view, Qt::LeftButton, {}, CellCentre(8));
+  EXPECT_EQ(edit.SelStart(), 6u);
+  EXPECT_EQ(edit.SelLength(), 5u);  // "world"
+  QTest::mouseDClick(view, Qt::LeftButton, {}, CellCentre(15));
+  EXPECT_EQ(edit.SelStart(), 13u);
+  EXPECT_EQ(edit.SelLength(), 4u);  // 你好
+}
+
+TEST_F(WidgetTest, ClipboardRoundTripThroughTheCodePage) {
+  edit.SetText("A" + kNiHao + "B");
+  edit.SetSelStart(1);
+  edit.SetSelLength(4);
+  edit.Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("你好"));
+  edit.Cut();
+  EXPECT_EQ(edit.Text(), "AB");
+  edit.Paste();
+  EXPECT_EQ(edit.Text(), "A" + kNiHao + "B");
+  // Characters outside the code page become "?"; line ends become CR LF.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("中😀\nx"));
+  edit.SetSelStart(0);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), kZhong + "?\r\nxA" + kNiHao + "B");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), "A" + kNiHao + "B");
+}
+
+TEST_F(WidgetTest, UndoAfterALineWriteKeepsTheWrittenText) {
+  Type("xy");
+  edit.Model().AddLine("RX");
+  edit.Model().AppendToLine(edit.Model().LineCount() - 1, "MORE");
+  edit.Undo();
+  const std::string text = edit.Text();
+  EXPECT_NE(text.find("RXMORE"), std::string::npos) << text;
+}
+
+TEST_F(WidgetTest, LineWriteAfterSelectAllLeavesNoSelection) {
+  edit.SetText("old\r\n");
+  Key(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(edit.SelLength(), 5u);
+  edit.Model().AppendToLine(0, "new");
+  EXPECT_EQ(edit.SelLength(), 0u);
+  EXPECT_EQ(edit.SelStart(), 6u);  // right after "new", before the final break
+  Key(Qt::Key_A, Qt::ControlModifier);
+  edit.Model().AddLine("line");
+  EXPECT_EQ(edit.SelLength(), 0u);
+  EXPECT_EQ(edit.SelStart(), edit.Text().size());
+}
+
+TEST_F(WidgetTest, RightClickOpensTheGivenMenuOnly) {
+  QContextMenuEvent none(QContextMenuEvent::Mouse, QPoint(5, 5),
+                         edit.viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit.viewport(), &none);
+  QMenu menu;
+  menu.addAction("x");
+  edit.SetContextMenu(&menu);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                          edit.viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit.viewport(), &event);
+  EXPECT_TRUE(menu.isVisible());
+  menu.close();
+}
+
+}  // namespace
+}  // namespace tarsimo::textedit

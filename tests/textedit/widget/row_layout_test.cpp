@@ -1,0 +1,156 @@
+// Display rows: wrapping, breaks, tabs, double-byte characters, and the incremental
+// rescan after changes agreeing with a full rebuild.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "textedit/model/byte_text_model.h"
+#include "textedit/widget/row_layout.h"
+
+namespace tarsimo::textedit {
+namespace {
+
+std::vector<std::size_t> RowStarts(const ByteTextModel& model, const RowLayout& layout) {
+  std::vector<std::size_t> starts;
+  for (std::uint64_t r = 0; r < layout.RowCount(); ++r)
+    starts.push_back(layout.RowStart(model, r));
+  return starts;
+}
+
+// Row starts by a plain scan from the start, the reference for the checkpoint list.
+std::vector<std::size_t> ScannedRowStarts(const ByteTextModel& model, int width) {
+  ByteReader reader(model);
+  std::vector<std::size_t> starts{0};
+  for (;;) {
+    const RowScan scan = ScanRow(reader, starts.back(), width, nullptr);
+    if (scan.last) return starts;
+    starts.push_back(scan.end);
+  }
+}
+
+struct RowCase {
+  const char* name;
+  std::string text;
+  int width;
+  std::vector<std::size_t> starts;
+};
+
+TEST(RowLayout, WrapsBreaksAndTabsAsDrawn) {
+  const std::string zhong = "\xD6\xD0";
+  const std::vector<RowCase> cases = {
+      {"empty text has one row", "", 10, {0}},
+      {"full row wraps", "ABCDEFGHIJK", 10, {0, 10}},
+      {"double-byte character moves whole", "ABCDEFGHI" + zhong + "X", 10, {0, 9}},
+      {"double-byte character fits exactly", "ABCDEFGH" + zhong + "X", 10, {0, 10}},
+      {"lone CR starts a row", "A\rB", 10, {0, 2}},
+      {"lone LF starts a row", "A\nB", 10, {0, 2}},
+      {"CR LF is one break", "A\r\nB", 10, {0, 3}},
+      {"final break opens an empty row", "AB\r\n", 10, {0, 4}},
+      {"break after a full row adds no empty row", "ABCDEFGHIJ\r\nK", 10, {0, 12}},
+      {"tabs reach multiples of 8", "\tA\tB", 10, {0, 3}},
+      {"tab at the row end wraps", "ABCDEFGHIJ\tX", 10, {0, 10}},
+      {"lead byte without trail is one cell",
+       "ABCDEFGHI\x81"
+       "0",
+       10,
+       {0, 10}},
+      {"control bytes take one cell each",
+       std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e", 11),
+       10,
+       {0, 10}},
+  };
+  for (const RowCase& c : cases) {
+    ByteTextModel model;
+    model.SetText(c.text);
+    RowLayout layout;
+    layout.SetWidth(model, c.width);
+    EXPECT_EQ(RowStarts(model, layout), c.starts) << c.name;
+  }
+}
+
+TEST(RowLayout, DoubleByteCharacterInTwoWritesJoinsUp) {
+  ByteTextModel model;
+  RowLayout layout;
+  layout.SetWidth(model, 10);
+  model.SetText("ABCDEFGHI\xD6");  // the lead byte alone fits the last cell
+  layout.Rebuild(model);
+  EXPECT_EQ(RowStarts(model, layout), (std::vector<std::size_t>{0}));
+  model.AppendToLine(0, "\xD0");
+  layout.TextChanged(model, 10, 0, 1);
+  EXPECT_EQ(RowStarts(model, layout), (std::vector<std::size_t>{0, 9}));
+}
+
+// Random appends, line writes and edits, with the layout told of each change as the
+// widget tells it: the rows must always equal a full scan.
+TEST(RowLayout, IncrementalRowsEqualAFullScan) {
+  struct Listener : ByteTextModel::Listener {
+    ByteTextModel* model = nullptr;
+    RowLayout* layout = nullptr;
+    void TextChanged(std::size_t p, std::size_t r, std::size_t i) override {
+      layout->TextChanged(*model, p, r, i);
+    }
+    void SelectionChanged() override {}
+  };
+  const std::string alphabet[] = {"A",    "B",    " ",        "\t",   "\r",   "\n",        "\r\n",
+                                  "\xD6", "\xD0", "\xD6\xD0", "\x81", "\x01", "0123456789"};
+  for (int width : {2, 3, 8, 17}) {
+    ByteTextModel model;
+    RowLayout layout;
+    Listener listener;
+    listener.model = &model;
+    listener.layout = &layout;
+    model.SetListener(&listener);
+    layout.SetWidth(model, width);
+    std::mt19937 random(static_cast<unsigned>(width));
+    auto piece = [&] {
+      std::string s;
+      const int n = static_cast<int>(random() % 40);
+      for (int k = 0; k < n; ++k)
+        s += alphabet[random() % std::size(alphabet)];
+      return s;
+    };
+    for (int step = 0; step < 1500; ++step) {
+      switch (random() % 6) {
+        case 0:
+        case 1:
+          if (model.LineCount() == 0)
+            model.AddLine(piece());
+          else
+            model.AppendToLine(model.LineCount() - 1, piece());
+          break;
+        case 2:
+          model.AddLine(piece());
+          break;
+        case 3:
+          if (model.LineCount() > 0) model.ReplaceLine(random() % model.LineCount(), piece());
+          break;
+        case 4:
+          model.SetSelection(random() % (model.Size() + 1), random() % (model.Size() + 1));
+          model.ReplaceSelection(piece());
+          break;
+        default:
+          if (model.Size() > 0) model.DeleteRange(random() % model.Size(), random() % 30);
+          break;
+      }
+      ASSERT_EQ(RowStarts(model, layout), ScannedRowStarts(model, width))
+          << "width " << width << " step " << step;
+    }
+    model.SetListener(nullptr);
+  }
+}
+
+TEST(RowLayout, KeepsFewCheckpointsForLongText) {
+  ByteTextModel model;
+  RowLayout layout;
+  layout.SetWidth(model, 50);
+  model.SetText(std::string(4 << 20, 'A'));  // 4 MiB on one line
+  layout.Rebuild(model);
+  EXPECT_EQ(layout.RowCount(), (std::uint64_t{4} << 20) / 50 + 1);
+  EXPECT_LE(layout.CheckpointCount(), (std::size_t{4} << 20) / RowLayout::kCheckpointBytes + 1);
+  EXPECT_EQ(layout.RowStart(model, 12345), 12345u * 50);
+  EXPECT_EQ(layout.RowOfPosition(model, 12345u * 50 + 49), 12345u);
+}
+
+}  // namespace
+}  // namespace tarsimo::textedit
