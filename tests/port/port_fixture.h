@@ -52,13 +52,14 @@ class PortTest : public ::testing::Test {
   QByteArray received;
 };
 
-// A byte pattern that shows loss and reordering: position i holds a mix of i.
+// A byte pattern that shows loss and reordering: byte k of a stream is a mix of k.
+inline char patternByte(std::size_t k) {
+  return static_cast<char>((k * 131 + (k >> 8) * 7 + (k >> 16)) & 0xFF);
+}
 inline QByteArray patternBytes(std::size_t from, std::size_t n) {
   QByteArray b(static_cast<qsizetype>(n), Qt::Uninitialized);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t k = from + i;
-    b[static_cast<qsizetype>(i)] = static_cast<char>((k * 131 + (k >> 8) * 7 + (k >> 16)) & 0xFF);
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    b[static_cast<qsizetype>(i)] = patternByte(from + i);
   return b;
 }
 

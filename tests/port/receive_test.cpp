@@ -1,0 +1,246 @@
+// Receiving: triggers, their counts, and bytes under floods and a busy thread.
+#include <QThread>
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "port_fixture.h"
+
+namespace tarsimo::port::testing {
+namespace {
+
+// Writes the pattern from a thread of its own, so that a full kernel buffer blocks
+// only the writer.
+class FloodWriter {
+ public:
+  FloodWriter(PtyDevice& device, std::size_t total, std::uint32_t seed, std::size_t maxPiece)
+      : thread_([&device, total, seed, maxPiece, this] {
+          std::mt19937 rng(seed);
+          std::uniform_int_distribution<std::size_t> piece(1, maxPiece);
+          std::size_t sent = 0;
+          while (sent < total) {
+            const std::size_t n = std::min(piece(rng), total - sent);
+            device.write(patternBytes(sent, n));
+            sent += n;
+            written_ = sent;
+          }
+        }) {}
+  ~FloodWriter() { thread_.join(); }
+  std::size_t written() const { return written_; }
+
+ private:
+  std::atomic<std::size_t> written_{0};
+  std::thread thread_;
+};
+
+TEST_F(PortTest, FloodCutIntoRandomSizesGivesExactTriggers) {
+  constexpr std::size_t kTotal = 3 << 20;
+  std::size_t delivered = 0;
+  bool countExact = true;
+  port.SetOnTrigger(
+      [&](TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+        triggers.push_back({msg, handle, data});
+        for (int i = 0; i < data; ++i)
+          received.append(static_cast<char>(cp.PortReadByte()));
+        delivered += data;
+        // The count was exact: not one byte more waits.
+        try {
+          cp.PortReadByte();
+          countExact = false;
+        } catch (const EPortIO&) {
+        }
+      });
+  port.SetOpen(true);
+  {
+    FloodWriter writer(*device, kTotal, 7, 20000);
+    ASSERT_TRUE(pumpUntil([&] { return delivered >= kTotal; }, 60s));
+  }
+  pumpFor(50ms);
+  EXPECT_TRUE(countExact);
+  EXPECT_EQ(delivered, kTotal);
+  ASSERT_EQ(received, patternBytes(0, kTotal));
+  for (const TriggerRecord& t : triggers) {
+    ASSERT_EQ(t.msg, TriggerAvail);
+    ASSERT_EQ(t.handle, t.data);
+    ASSERT_GE(t.data, 1);
+    ASSERT_LE(t.data, 8192);
+  }
+  EXPECT_GE(triggers.size(), kTotal / 8192);
+}
+
+TEST_F(PortTest, HundredMebibytesArriveWithoutLossInOrder) {
+  constexpr std::size_t kTotal = std::size_t{100} << 20;
+  std::size_t next = 0;
+  std::size_t mismatches = 0;
+  port.SetOnTrigger([&](TApdComPort& cp, std::uint16_t, std::uint16_t, std::uint16_t data) {
+    for (int i = 0; i < data; ++i) {
+      if (static_cast<char>(cp.PortReadByte()) != patternByte(next)) ++mismatches;
+      ++next;
+    }
+  });
+  port.SetOpen(true);
+  {
+    FloodWriter writer(*device, kTotal, 11, 1 << 16);
+    ASSERT_TRUE(pumpUntil([&] { return next >= kTotal; }, 240s)) << next;
+  }
+  pumpFor(50ms);
+  EXPECT_EQ(next, kTotal);
+  EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_F(PortTest, BytesLeftUnreadCountInTheNextTrigger) {
+  int takePerTrigger = 3;
+  port.SetOnTrigger(
+      [&](TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+        triggers.push_back({msg, handle, data});
+        for (int i = 0; i < std::min<int>(takePerTrigger, data); ++i)
+          received.append(static_cast<char>(cp.PortReadByte()));
+      });
+  port.SetOpen(true);
+  device->write("0123456789");
+  ASSERT_TRUE(pumpUntil([&] { return !triggers.empty(); }));
+  pumpFor(100ms);
+  // No new bytes, no new trigger.
+  ASSERT_EQ(triggers.size(), 1u);
+  EXPECT_EQ(triggers[0].data, 10);
+  device->write("abcde");
+  ASSERT_TRUE(pumpUntil([&] { return triggers.size() == 2; }));
+  EXPECT_EQ(triggers[1].data, 7 + 5);
+  takePerTrigger = 100;
+  device->write("!");
+  ASSERT_TRUE(pumpUntil([&] { return triggers.size() == 3; }));
+  EXPECT_EQ(triggers[2].data, 9 + 1);
+  EXPECT_EQ(received,
+            "012"
+            "345"
+            "6789abcde!");
+}
+
+TEST_F(PortTest, NoBytesJoinTheReceiveBufferWhileAHandlerRuns) {
+  bool countExact = true;
+  port.SetOnTrigger(
+      [&](TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+        triggers.push_back({msg, handle, data});
+        if (triggers.size() == 1) {
+          device->write("more bytes");
+          QThread::msleep(100);  // the worker reads them meanwhile
+        }
+        for (int i = 0; i < data; ++i)
+          received.append(static_cast<char>(cp.PortReadByte()));
+        try {
+          cp.PortReadByte();
+          countExact = false;
+        } catch (const EPortIO&) {
+        }
+      });
+  port.SetOpen(true);
+  device->write("first");
+  ASSERT_TRUE(receiveCount(15));
+  EXPECT_TRUE(countExact);
+  EXPECT_EQ(triggers[0].data, 5);
+  EXPECT_EQ(received, "firstmore bytes");
+}
+
+TEST_F(PortTest, ReadingWithNoByteWaitingFails) {
+  port.SetOpen(true);
+  try {
+    port.PortReadByte();
+    FAIL() << "no exception";
+  } catch (const EPortIO& e) {
+    EXPECT_STREQ(e.what(), "Receive buffer is empty");
+  }
+  EXPECT_TRUE(port.Open());
+}
+
+// While the user-interface thread handles no events, the worker goes on reading up
+// to the staging bound; past it the kernel holds the data back, and nothing is lost.
+TEST_F(PortTest, BusyUserInterfaceFillsStagingToItsBoundThenTheKernelHoldsTheRest) {
+  constexpr std::size_t kTotal = TApdComPort::StagingCapacity() + (8 << 20);
+  std::size_t next = 0;
+  std::size_t mismatches = 0;
+  port.SetOnTrigger([&](TApdComPort& cp, std::uint16_t, std::uint16_t, std::uint16_t data) {
+    for (int i = 0; i < data; ++i) {
+      if (static_cast<char>(cp.PortReadByte()) != patternByte(next)) ++mismatches;
+      ++next;
+    }
+  });
+  port.SetOpen(true);
+  FloodWriter writer(*device, kTotal, 3, 1 << 16);
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (port.StagedBytes() < TApdComPort::StagingCapacity() &&
+         std::chrono::steady_clock::now() < deadline)
+    QThread::msleep(5);
+  ASSERT_EQ(port.StagedBytes(), TApdComPort::StagingCapacity());
+  const std::size_t writtenAtBound = writer.written();
+  QThread::msleep(300);
+  EXPECT_EQ(port.StagedBytes(), TApdComPort::StagingCapacity());
+  EXPECT_LT(writer.written(), kTotal);  // the writer is held back
+  EXPECT_LT(writer.written() - writtenAtBound, std::size_t{4} << 20);
+  ASSERT_TRUE(pumpUntil([&] { return next >= kTotal; }, 120s)) << next;
+  EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_F(PortTest, TriggersPostedBeforeACloseAreDropped) {
+  port.SetOpen(true);
+  device->write("stale");
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (port.StagedBytes() == 0 && std::chrono::steady_clock::now() < deadline)
+    QThread::msleep(1);
+  ASSERT_EQ(port.StagedBytes(), 5u);  // read, with its delivery posted but not handled
+  port.SetOpen(false);
+  port.SetOpen(true);
+  pumpFor(100ms);
+  EXPECT_TRUE(triggers.empty());
+  device->write("fresh");
+  ASSERT_TRUE(receiveCount(5));
+  EXPECT_EQ(received, "fresh");
+}
+
+TEST_F(PortTest, ClosingFromInsideAHandler) {
+  struct Case {
+    const char* name;
+    bool reopen;
+  };
+  for (const Case c : {Case{"close", false}, Case{"close and reopen", true}}) {
+    SCOPED_TRACE(c.name);
+    triggers.clear();
+    received.clear();
+    port.SetOnTrigger(
+        [&](TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+          triggers.push_back({msg, handle, data});
+          cp.SetOpen(false);
+          EXPECT_FALSE(cp.Open());
+          if (c.reopen) cp.SetOpen(true);
+        });
+    port.SetOpen(true);
+    device->write(QByteArray(20000, 'x'));
+    ASSERT_TRUE(pumpUntil([&] { return !triggers.empty(); }));
+    pumpFor(200ms);
+    EXPECT_EQ(port.Open(), c.reopen);
+    if (!c.reopen) {
+      EXPECT_EQ(triggers.size(), 1u);
+    }
+    port.SetOpen(false);
+    triggers.clear();
+    pumpFor(50ms);
+    EXPECT_TRUE(triggers.empty());
+    device->readUntilQuiet(20ms);
+  }
+}
+
+TEST_F(PortTest, HandlerFailureDoesNotStopDelivery) {
+  port.SetOnTrigger([&](TApdComPort& cp, std::uint16_t, std::uint16_t, std::uint16_t data) {
+    for (int i = 0; i < data; ++i)
+      received.append(static_cast<char>(cp.PortReadByte()));
+    throw std::runtime_error("handler failed");
+  });
+  port.SetOpen(true);
+  device->write("ab");
+  ASSERT_TRUE(receiveCount(2));
+  device->write("cd");
+  ASSERT_TRUE(receiveCount(4));
+  EXPECT_EQ(received, "abcd");
+}
+
+}  // namespace
+}  // namespace tarsimo::port::testing

@@ -1,0 +1,91 @@
+// A device that vanishes while open: the port closes at once, nothing spins, and it
+// opens again once the device is back.
+#include <QSignalSpy>
+#include <QThread>
+#include <ctime>
+
+#include "port_fixture.h"
+
+namespace tarsimo::port::testing {
+namespace {
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU time the whole process spends while fn runs for about a second.
+template <class F>
+double cpuSecondsDuring(F fn) {
+  const double before = processCpuSeconds();
+  fn();
+  return processCpuSeconds() - before;
+}
+
+TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
+  struct Case {
+    const char* name;
+    bool deviceKeepsSlave;  // the far end still holds the slave: its node stays, opens fail
+  };
+  for (const Case c : {Case{"slave node stays", true}, Case{"slave node goes", false}}) {
+    SCOPED_TRACE(c.name);
+    device = std::make_unique<PtyDevice>();
+    QSignalSpy vanished(&port, &TApdComPort::Vanished);
+    port.SetOpen(true);
+    device->write("before");
+    ASSERT_TRUE(receiveCount(6));
+
+    if (!c.deviceKeepsSlave) device->closeSlave();
+    device->closeMaster();
+    // Open reads false at once, without this thread handling any event.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (port.Open() && std::chrono::steady_clock::now() < deadline)
+      QThread::msleep(1);
+    EXPECT_FALSE(port.Open());
+    EXPECT_EQ(port.PortOutputUsed(), 0);
+    // The worker does not spin while the close waits for this thread...
+    EXPECT_LT(cpuSecondsDuring([] { QThread::msleep(1000); }), 0.2);
+    // ...nor once this thread has completed it.
+    EXPECT_LT(cpuSecondsDuring([&] { pumpFor(1000ms); }), 0.2);
+    EXPECT_EQ(vanished.count(), 1);
+    EXPECT_FALSE(port.Open());
+
+    // Opening the vanished device fails cleanly.
+    EXPECT_THROW(port.SetOpen(true), EPortError);
+    EXPECT_FALSE(port.Open());
+
+    // The device comes back (a new pseudo-terminal, as a replugged adapter may get
+    // another node) and the port opens on it.
+    device = std::make_unique<PtyDevice>();
+    port.SetOpen(true);
+    ASSERT_TRUE(port.Open());
+    received.clear();
+    device->write("after");
+    ASSERT_TRUE(receiveCount(5));
+    EXPECT_EQ(received, "after");
+    port.PortWriteText("back");
+    EXPECT_EQ(device->read(4, 5s), "back");
+    port.SetOpen(false);
+    received.clear();
+  }
+}
+
+TEST_F(PortTest, WriteAfterAVanishBeforeItsNoticeMeetsAClosedPort) {
+  QSignalSpy vanished(&port, &TApdComPort::Vanished);
+  port.SetOpen(true);
+  device->closeSlave();
+  device->closeMaster();
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (port.Open() && std::chrono::steady_clock::now() < deadline)
+    QThread::msleep(1);
+  ASSERT_FALSE(port.Open());
+  // The write completes the close and opens again, which fails: the device is gone.
+  EXPECT_THROW(port.PortWriteText("x"), EBadId);
+  EXPECT_FALSE(port.Open());
+  pumpFor(50ms);
+  EXPECT_EQ(vanished.count(), 1);  // announced once all the same
+}
+
+}  // namespace
+}  // namespace tarsimo::port::testing
