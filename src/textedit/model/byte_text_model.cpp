@@ -47,11 +47,13 @@ struct ByteTextModel::Impl {
       kb = std::min(p, n);
       return true;
     }
-    std::size_t j = p;
-    while (j > kb && cp936::IsLeadByte(store.ByteAt(j - 1)))
-      --j;
-    // j is a boundary and every byte of [j, p) is a lead byte, so they pair up.
-    const bool boundary = (p - j) % 2 == 0 || !cp936::IsTrailByte(store.ByteAt(p));
+    if (!cp936::IsTrailByte(store.ByteAt(p))) {
+      kb = p;
+      return true;
+    }
+    // The run of lead-range bytes before p starts at a boundary (the byte before it
+    // ends a character, or it is kb), and its bytes pair up from there.
+    const bool boundary = store.LeadRunBefore(p, kb) % 2 == 0;
     kb = boundary ? p : p - 1;
     return boundary;
   }

@@ -39,22 +39,29 @@
 //
 // Storage and costs
 // - The text lives in chunks of at most 16 KiB, each in its own allocation, with a
-//   table of chunk starts and of the line breaks before each chunk. The line index is
-//   that table alone: no entry per line, so its memory does not depend on how short
-//   the lines are. Appended text fills chunks completely; edits in the middle keep
-//   any two neighbouring chunks together above one chunk's size, so chunks stay more
-//   than half full. Memory at 1 GiB of appended text: about 1.004 bytes per byte of
-//   text (56 bytes of table and allocation overhead per 16 KiB chunk), with no
-//   copy of the text when it grows.
-// - Appending at the end of the last line (also just before a final break) costs in
-//   proportion to the bytes appended, whatever the size of the text or the length of
-//   that line. LineCount and Size are O(1). LineStart, LineLength, LineOfPosition,
-//   ByteAt and finding the piece at a position cost O(log chunks) plus, for the line
-//   functions, a scan of at most one chunk. Reading a range costs its length.
-// - An edit in the middle costs O(chunk + bytes written + number of chunks), the last
-//   term being the update of the table (a few microseconds per 1000 chunks).
+//   table of chunk starts and of the line breaks before each chunk (chunk_store.h).
+//   The line index is that table alone: no entry per line, so its memory does not
+//   depend on how short the lines are (40 bytes per chunk, 0.0025 bytes per byte of
+//   text, with a text of nothing but CR LF as with any other). Appended text fills
+//   its chunks completely; after edits in the middle any two neighbouring chunks
+//   together hold more than one chunk, so chunks stay more than half full.
+// - Memory, measured with 3000-byte appends up to 1 GiB (new lines, one endless
+//   line, hex text, Chinese lines): 1.003 to 1.005 bytes per byte of text in all,
+//   line index and allocation overhead included. Growing never copies the text;
+//   only the chunk table (2.6 MB at 1 GiB) doubles.
+// - Appending at the end of the last line (also just before a final break) or adding
+//   a line costs in proportion to the bytes appended, whatever the size of the text
+//   or the length of that line (about 2 us per 3000 bytes, flat up to 1 GiB).
+//   LineCount and Size are O(1). LineStart, LineLength, LineOfPosition, ByteAt and
+//   the piece at a position cost O(log chunks), the line functions plus a scan of
+//   at most one chunk (under 1 us). Reading a range costs its length; reads that
+//   go forward reuse the last chunk found.
+// - An edit in the middle moves at most one chunk's bytes and renumbers the chunks
+//   after it: about 30 us a key at 256 MiB, 100 us at 1 GiB. Find reads the text
+//   once (about 50 ms for 1 GiB).
 // - Failure to allocate (std::bad_alloc) leaves the model as it was (strong
-//   guarantee) for every write; SetText builds the new text before dropping the old.
+//   guarantee) for every write, and the listener is not told anything; SetText
+//   builds the new text before dropping the old.
 //
 // Plain C++: no Qt, no widgets. Not thread-safe; const functions keep a lookup
 // cache, so even concurrent reads need the caller's lock.
@@ -149,7 +156,9 @@ class ByteTextModel {
   std::string SelectedText() const;
 
   // Code page 936 character boundaries (see cp936.h). 0 and Size() are boundaries.
-  // Deciding one scans back over the run of lead-range bytes before the position.
+  // A position before a byte that is no trail byte is decided at once; any other
+  // scans back over the run of lead-range bytes before it (in Chinese text, back
+  // to the last ASCII byte).
   bool IsCharBoundary(std::size_t position) const;
   std::size_t PrevCharBoundary(std::size_t position) const;  // largest boundary < position
                                                              // (0 for 0)

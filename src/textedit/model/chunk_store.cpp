@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "textedit/model/cp936.h"
+
 namespace tarsimo::textedit {
 namespace {
 
@@ -53,6 +55,20 @@ std::string_view ChunkStore::PieceAt(std::size_t p) const {
   const Chunk& c = chunks_[ChunkIndex(p)];
   const std::size_t offset = p - c.start;
   return {c.data.get() + offset, c.size - offset};
+}
+
+std::size_t ChunkStore::LeadRunBefore(std::size_t p, std::size_t limit) const {
+  std::size_t q = p;
+  while (q > limit) {
+    const std::size_t k = ChunkIndex(q - 1);
+    const Chunk& c = chunks_[k];
+    const auto* d = reinterpret_cast<const unsigned char*>(c.data.get());
+    const std::size_t stop = std::max(limit, c.start);
+    while (q > stop && cp936::IsLeadByte(d[q - 1 - c.start]))
+      --q;
+    if (q > stop) break;  // a byte outside the range
+  }
+  return p - q;
 }
 
 std::size_t ChunkStore::CountBreaks(std::size_t k, std::size_t from, std::size_t to) const {
@@ -200,7 +216,11 @@ void ChunkStore::Replace(std::size_t p, std::size_t r, std::string_view a, std::
   const std::size_t tailOffset = p + r - chunks_[m].start;
   const std::size_t tailLength = chunks_[m].size - tailOffset;
   const std::size_t total = written + tailLength;
-  const std::size_t intoK = std::min(total, cap - o);
+  // What is written fills chunk k and goes on in new chunks. When the written bytes
+  // fit but the bytes after them do not, those bytes get a chunk of their own, so
+  // that typing on at the same place finds room in chunk k.
+  const std::size_t intoK =
+      (written <= cap - o && total > cap - o) ? written : std::min(total, cap - o);
   const std::size_t newChunks = (total - intoK + cap - 1) / cap;
 
   // Everything that can fail, before anything changes.
@@ -245,17 +265,17 @@ void ChunkStore::Replace(std::size_t p, std::size_t r, std::string_view a, std::
     left -= n;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(k + 1 + i), std::move(c));
   }
-  std::size_t after = k + 1 + newChunks;  // the first chunk not written
-  if (chunks_[k].size == 0) {
+  std::size_t firstNew = k + 1;
+  if (chunks_[k].size == 0) {  // no chunk stays empty
     chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(k));
-    --after;
+    firstNew = k;
   } else {
     chunks_[k].breaks += static_cast<std::uint32_t>(CountBreaks(k, o, chunks_[k].size));
   }
-  for (std::size_t i = 0; i < newChunks; ++i) {
-    Chunk& c = chunks_[k + 1 + i];
-    c.breaks = static_cast<std::uint32_t>(CountBreaks(k + 1 + i, 0, c.size));
+  for (std::size_t i = firstNew; i < firstNew + newChunks; ++i) {
+    chunks_[i].breaks = static_cast<std::uint32_t>(CountBreaks(i, 0, chunks_[i].size));
   }
+  const std::size_t after = firstNew + newChunks;  // the first chunk not written
   if (tailEmpty && after < chunks_.size()) {
     chunks_[after].breaks += static_cast<std::uint32_t>(CountBreaks(after, 0, 1));
     chunks_[after].breaks -= static_cast<std::uint32_t>(nextOld);

@@ -37,6 +37,9 @@ class ChunkStore {
   unsigned char ByteAt(std::size_t p) const;  // p < Size()
   // The contiguous bytes from p (< Size()) to the end of the chunk that holds p.
   std::string_view PieceAt(std::size_t p) const;
+  // How many of the bytes right before p, going back no further than `limit`, are
+  // in the lead-byte range of code page 936.
+  std::size_t LeadRunBefore(std::size_t p, std::size_t limit) const;
   // Position of the LF of break j (< BreakCount()).
   std::size_t BreakLf(std::size_t j) const;
   // Number of breaks whose LF lies before p.
