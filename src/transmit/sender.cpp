@@ -1,0 +1,121 @@
+#include "transmit/sender.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "transmit/hex_encoding.h"
+
+namespace tarsimo::transmit {
+namespace {
+
+// Raises a counter by one for the span of one scope.
+class ScopedCount {
+ public:
+  explicit ScopedCount(int& count) : count_(count) { ++count_; }
+  ~ScopedCount() { --count_; }
+  ScopedCount(const ScopedCount&) = delete;
+  ScopedCount& operator=(const ScopedCount&) = delete;
+
+ private:
+  int& count_;
+};
+
+void AddSaturated(std::int32_t& count, std::size_t n) {
+  const std::int64_t sum =
+      std::int64_t{count} + static_cast<std::int64_t>(std::min<std::size_t>(n, INT32_MAX));
+  count = static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
+}
+
+}  // namespace
+
+QString SendPanelText(std::int32_t count) {
+  return QStringLiteral("发送：") + QString::number(count);
+}
+
+QString PortNotOpenMessage() {
+  return QStringLiteral("串口未打开。");
+}
+
+Sender::Sender(port::TApdComPort& port, std::int32_t& sendCount, SendCollaborators collaborators)
+    : port_(port), sendCount_(sendCount), c_(std::move(collaborators)) {}
+
+void Sender::Btn_SendClick() {
+  Start(Origin::Click);
+}
+
+void Sender::Timer_AutoSendTimer() {
+  Start(Origin::Tick);
+}
+
+void Sender::DropPendingTick() {
+  std::erase(deferred_, Origin::Tick);
+}
+
+void Sender::Start(Origin origin) {
+  if (origin == Origin::Tick) {
+    if (notOpenBoxes_ > 0) return;
+    if (depth_ > 0) {
+      if (std::find(deferred_.begin(), deferred_.end(), Origin::Tick) == deferred_.end()) {
+        deferred_.push_back(Origin::Tick);
+      }
+      return;
+    }
+  } else if (depth_ >= kMaxSendDepth) {
+    deferred_.push_back(Origin::Click);
+    return;
+  }
+  if (depth_ > 0) {
+    Send();  // a click between the pieces of another send
+  } else {
+    RunOutermost();
+  }
+}
+
+void Sender::RunOutermost() {
+  try {
+    Send();
+    while (!deferred_.empty()) {
+      deferred_.pop_front();
+      Send();
+    }
+  } catch (...) {
+    deferred_.clear();
+    throw;
+  }
+}
+
+void Sender::Send() {
+  const std::string text = c_.sendText();
+  if (!port_.Open()) {
+    ScopedCount box(notOpenBoxes_);
+    c_.showMessage(PortNotOpenMessage());
+    return;
+  }
+  ScopedCount sending(depth_);
+  const bool hex = c_.hexMode();
+  const std::string source = hex ? HexDigits(text) : text;
+  const std::string_view all(source);
+  const std::size_t pieces = all.size() / kPieceLength + 1;
+  for (std::size_t k = 0; k < pieces; ++k) {
+    const std::string_view piece = all.substr(k * kPieceLength, kPieceLength);
+    if (hex) {
+      SendHex(port_, piece);
+    } else {
+      port_.PortWriteText(piece);
+    }
+    WaitSendRoom(kRoomWanted);
+  }
+  AddSaturated(sendCount_, text.size());
+  c_.setPanel1(SendPanelText(sendCount_));
+}
+
+void Sender::WaitSendRoom(std::int32_t room) {
+  c_.processEvents();
+  while (port_.OutSize() - port_.PortOutputUsed() < room)
+    c_.sleep(kPollStepMs);
+  c_.sleep(kFinalPauseMs);
+}
+
+}  // namespace tarsimo::transmit

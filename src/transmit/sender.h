@@ -1,0 +1,86 @@
+#pragma once
+// Sending the send box: Btn_SendClick, the automatic-send tick and WaitSendRoom.
+//
+// Principles of operation
+// - A send takes the send text once at its start, checks that the port is open
+//   ("串口未打开。" otherwise, nothing queued or counted), takes the mode once, and
+//   queues its source (the text, or its hexadecimal digits) in (length div 16) + 1
+//   pieces of at most 16. After every piece WaitSendRoom lets pending events run
+//   once, waits in 200 ms steps (no events) until 16 bytes of the output buffer are
+//   free, and pauses 20 ms. At the end the sent counter grows by the length of the
+//   send text (stopping at 2147483647) and status panel 1 shows it. A piece the port
+//   refuses ends the send uncounted; the error goes to the caller.
+// - Events run between pieces, so sends can nest. To keep that bounded:
+//   * a click during a send runs a whole inner send at once, which keeps its own
+//     text and mode and reaches the line between the outer send's pieces; at most
+//     kMaxSendDepth sends nest, and a click beyond that is deferred;
+//   * a tick of automatic sending that falls due while a send is under way is
+//     deferred; at most one tick waits, so ticks missed meanwhile are not made up;
+//   * deferred sends run, in the order they were deferred, as soon as the outermost
+//     send ends; switching automatic sending off drops a waiting tick; a failed send
+//     drops what waits (its error is shown, the next tick comes anyway);
+//   * ticks that fall due while a "串口未打开。" box stands are skipped: the port is
+//     closed, and another box would only say the same again.
+// - The window supplies everything that needs it: the send text, the mode, "handle
+//   all pending events once", the sleep, the message box and status panel 1.
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "port/com_port.h"
+
+namespace tarsimo::transmit {
+
+inline constexpr int kPieceLength = 16;
+inline constexpr std::int32_t kRoomWanted = 16;
+inline constexpr int kPollStepMs = 200;
+inline constexpr int kFinalPauseMs = 20;
+inline constexpr int kMaxSendDepth = 8;
+
+struct SendCollaborators {
+  std::function<std::string()> sendText;            // the whole text of SendMemo
+  std::function<bool()> hexMode;                    // CB_hexSend checked
+  std::function<void()> processEvents;              // handle all pending events once
+  std::function<void(int ms)> sleep;                // block the thread
+  std::function<void(const QString&)> showMessage;  // modal box of the program
+  std::function<void(const QString&)> setPanel1;    // status panel 1
+};
+
+class Sender {
+ public:
+  Sender(port::TApdComPort& port, std::int32_t& sendCount, SendCollaborators collaborators);
+
+  void Btn_SendClick();        // a click on Btn_Send
+  void Timer_AutoSendTimer();  // a tick of Timer_AutoSend
+  void WaitSendRoom(std::int32_t room);
+
+  // Automatic sending was switched off: a deferred tick no longer runs.
+  void DropPendingTick();
+
+  int Depth() const { return depth_; }  // sends under way, nested ones included
+  std::size_t Deferred() const { return deferred_.size(); }
+
+ private:
+  enum class Origin { Click, Tick };
+  void Start(Origin origin);
+  void RunOutermost();
+  void Send();
+
+  port::TApdComPort& port_;
+  std::int32_t& sendCount_;
+  SendCollaborators c_;
+  int depth_ = 0;
+  int notOpenBoxes_ = 0;
+  std::deque<Origin> deferred_;
+};
+
+// "发送：" followed by the count in decimal.
+QString SendPanelText(std::int32_t count);
+
+// "串口未打开。"
+QString PortNotOpenMessage();
+
+}  // namespace tarsimo::transmit

@@ -1,0 +1,109 @@
+// How sends that meet each other are kept bounded: ticks during a send wait for it
+// (at most one), ticks during a "串口未打开。" box are skipped, clicks nest up to a
+// fixed depth and wait beyond it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "send_fixture.h"
+
+namespace tarsimo::transmit::test {
+namespace {
+
+TEST_F(SendTest, TickDuringASendRunsOnceAfterIt) {
+  OpenPort();
+  box = "outer";
+  std::string line;
+  bool ticked = false;
+  onEvents = [&] {
+    line += DrainedLine().toStdString();
+    if (ticked) return;
+    ticked = true;
+    box = "tick!";
+    for (int i = 0; i < 3; ++i)
+      sender.Timer_AutoSendTimer();  // missed ticks are not made up
+    EXPECT_EQ(sender.Deferred(), 1u);
+    EXPECT_EQ(sender.Depth(), 1);
+  };
+  sender.Btn_SendClick();
+  line += DrainedLine().toStdString();
+  EXPECT_EQ(line, "outertick!");
+  EXPECT_EQ(panel1, (std::vector<QString>{SendPanelText(5), SendPanelText(10)}));
+  EXPECT_EQ(sender.Deferred(), 0u);
+  EXPECT_EQ(sender.Depth(), 0);
+}
+
+TEST_F(SendTest, SwitchingAutomaticSendingOffDropsAWaitingTick) {
+  OpenPort();
+  box = "outer";
+  bool ticked = false;
+  onEvents = [&] {
+    if (ticked) return;
+    ticked = true;
+    sender.Timer_AutoSendTimer();
+    sender.DropPendingTick();
+  };
+  sender.Btn_SendClick();
+  EXPECT_EQ(DrainedLine(), QByteArray("outer"));
+  EXPECT_EQ(sendCount, 5);
+}
+
+TEST_F(SendTest, TicksWhileTheNotOpenBoxStandsAreSkipped) {
+  box = "x";
+  int ticksInBox = 0;
+  onMessage = [&](const QString&) {
+    for (; ticksInBox < 5; ++ticksInBox)
+      sender.Timer_AutoSendTimer();
+  };
+  sender.Timer_AutoSendTimer();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(sender.Deferred(), 0u);
+  sender.Timer_AutoSendTimer();  // the next tick after the box tries again
+  EXPECT_EQ(messages.size(), 2u);
+  ticksInBox = 0;
+  sender.Btn_SendClick();  // also a click's box
+  EXPECT_EQ(messages.size(), 3u);
+}
+
+TEST_F(SendTest, ClicksNestUpToAFixedDepthAndWaitBeyond) {
+  OpenPort();
+  box = "x";
+  int clicks = 0;
+  int deepest = 0;
+  onEvents = [&] {
+    deepest = std::max(deepest, sender.Depth());
+    if (clicks < 12) {
+      ++clicks;
+      sender.Btn_SendClick();
+    }
+  };
+  sender.Btn_SendClick();
+  EXPECT_EQ(deepest, kMaxSendDepth);
+  EXPECT_EQ(sendCount, 13) << "no click lost";
+  EXPECT_EQ(Line(), QByteArray(13, 'x'));
+  EXPECT_EQ(sender.Depth(), 0);
+}
+
+TEST_F(SendTest, FailedSendEndsUncountedAndDropsWhatWaits) {
+  OpenPort();
+  box = std::string(20, 'a');
+  bool done = false;
+  onEvents = [&] {
+    if (done) return;
+    done = true;
+    sender.Timer_AutoSendTimer();
+    // The device goes away; the next piece's opening fails.
+    port.SetOpen(false);
+    port.SetDeviceResolver([](std::uint16_t) { return std::nullopt; });
+  };
+  EXPECT_THROW(sender.Btn_SendClick(), port::EBadId);
+  EXPECT_EQ(sendCount, 0);
+  EXPECT_TRUE(panel1.empty());
+  EXPECT_EQ(sender.Deferred(), 0u);
+  EXPECT_EQ(sender.Depth(), 0);
+}
+
+}  // namespace
+}  // namespace tarsimo::transmit::test

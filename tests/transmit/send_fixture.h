@@ -1,0 +1,115 @@
+#pragma once
+// A sender on a real port whose Com1 is a fresh pseudo-terminal, with the window's
+// collaborators held by the test: the send box text, the hexadecimal choice, the
+// event handling between pieces, the sleeps, the message boxes and panel 1.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port/com_port.h"
+#include "support/pty_device.h"
+#include "transmit/sender.h"
+
+namespace tarsimo::transmit::test {
+
+using namespace std::chrono_literals;
+
+class SendTest : public ::testing::Test {
+ protected:
+  SendTest() {
+    port.SetComNumber(1);
+    port.SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
+      if (n == 1) return device.slavePath();
+      return std::nullopt;
+    });
+  }
+
+  void OpenPort() {
+    port.SetOpen(true);
+    ASSERT_TRUE(port.Open());
+  }
+
+  // Everything that reached the device until the line has been quiet a while.
+  QByteArray Line() { return device.readUntilQuiet(300ms); }
+
+  // Waits until the port has written every queued byte, then reads them.
+  QByteArray DrainedLine() {
+    for (int i = 0; i < 500 && port.PortOutputUsed() > 0; ++i)
+      QThread::msleep(5);
+    return device.readUntilQuiet(50ms);
+  }
+
+  // Fills the device's kernel buffer (nobody reads the device) and the port's output
+  // buffer until only `free` bytes of the output buffer stay free. Returns the
+  // bytes queued.
+  std::size_t FillOutput(int free) {
+    std::size_t queued = 0;
+    int stableRounds = 0;
+    while (stableRounds < 20) {
+      const int room = port.OutSize() - port.PortOutputUsed();
+      if (room > free) {
+        const QByteArray filler(room - free, 'f');
+        port.PortWriteBlock(filler.constData(), static_cast<std::uint16_t>(filler.size()));
+        queued += static_cast<std::size_t>(filler.size());
+        stableRounds = 0;
+      } else {
+        ++stableRounds;
+      }
+      QThread::msleep(10);
+    }
+    return queued;
+  }
+
+  tarsimo::testing::PtyDevice device;
+  port::TApdComPort port;
+  std::int32_t sendCount = 0;
+
+  std::string box;   // the send box's text
+  bool hex = false;  // CB_hexSend
+  // What "handle all pending events once" does; by default the real thing.
+  std::function<void()> onEvents = [] { QCoreApplication::processEvents(); };
+  std::function<void(const QString&)> onMessage;  // runs inside the "box"
+  int eventRuns = 0;
+  std::vector<int> sleeps;
+  std::vector<QString> messages;
+  std::vector<QString> panel1;
+
+  Sender sender{port, sendCount,
+                SendCollaborators{
+                    .sendText = [this] { return box; },
+                    .hexMode = [this] { return hex; },
+                    .processEvents =
+                        [this] {
+                          ++eventRuns;
+                          onEvents();
+                        },
+                    .sleep =
+                        [this](int ms) {
+                          sleeps.push_back(ms);
+                          QThread::msleep(static_cast<unsigned long>(ms));
+                        },
+                    .showMessage =
+                        [this](const QString& m) {
+                          messages.push_back(m);
+                          if (onMessage) onMessage(m);
+                        },
+                    .setPanel1 = [this](const QString& text) { panel1.push_back(text); },
+                }};
+};
+
+inline std::string Repeat(std::string_view unit, std::size_t times) {
+  std::string s;
+  for (std::size_t i = 0; i < times; ++i)
+    s += unit;
+  return s;
+}
+
+}  // namespace tarsimo::transmit::test
