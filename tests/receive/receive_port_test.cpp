@@ -1,0 +1,122 @@
+// The receive step fed by a real port whose Com1 is a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "port/com_port.h"
+#include "receive/receive_step.h"
+#include "support/event_pump.h"
+#include "support/pty_device.h"
+
+namespace tarsimo::receive {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The display modes on a plain string, written from the rules of the view's text.
+void ShowIndependently(std::string& view, const std::string& bytes, ReceiveChoices choices) {
+  std::string s;
+  if (choices.hexGet) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (const unsigned char b : bytes)
+      s += {digits[b >> 4], digits[b & 15], ' '};
+  } else {
+    s = bytes;
+  }
+  if (choices.stopShow) return;
+  const bool endsWithBreak = view.ends_with("\r\n");
+  if (choices.show) {
+    view += view.empty() || endsWithBreak ? s + "\r\n" : "\r\n" + s;
+  } else {
+    view.insert(endsWithBreak ? view.size() - 2 : view.size(), s);
+  }
+}
+
+class ReceivePortTest : public ::testing::Test {
+ protected:
+  ReceivePortTest() {
+    port.SetComNumber(1);
+    port.SetDeviceResolver([this](std::uint16_t) { return device.slavePath(); });
+  }
+
+  tarsimo::testing::PtyDevice device;
+  port::TApdComPort port;
+  textedit::ByteTextModel view;
+  std::int32_t recvCount = 0;
+  ReceiveChoices choices;
+  QString panel2;
+  Receiver receiver{view, recvCount, [this] { return choices; },
+                    [this](const QString& text) { panel2 = text; }};
+};
+
+TEST_F(ReceivePortTest, ArrivalShownAndCounted) {
+  port.SetOnTrigger(
+      [this](port::TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+        receiver.ComPort1Trigger(cp, msg, handle, data);
+      });
+  port.SetOpen(true);
+  device.write("AB");
+  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return recvCount == 2; }));
+  EXPECT_EQ(view.Text(), "AB");
+  EXPECT_EQ(panel2, QStringLiteral("接收：2"));
+  choices.hexGet = true;
+  device.write(QByteArray("\x00\x0A\xFF", 3));
+  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return recvCount == 5; }));
+  EXPECT_EQ(view.Text(), "AB00 0A FF ");
+  EXPECT_EQ(panel2, QStringLiteral("接收：5"));
+}
+
+// A flood in random pieces, each arrival in a mode drawn at random: every byte is
+// counted and the view holds exactly what the modes say, byte for byte.
+TEST_F(ReceivePortTest, FloodInRandomModes) {
+  constexpr std::size_t kTotal = 8 << 20;
+  std::mt19937 rng(11);
+  std::string expected;
+  std::size_t arrivals = 0;
+  port.SetOnTrigger(
+      [&](port::TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+        const unsigned mode = rng() % 8;
+        choices = {.hexGet = (mode & 1) != 0, .stopShow = mode == 6, .show = (mode & 2) != 0};
+        std::string bytes;
+        receiver.ComPort1Trigger(
+            [&] {
+              const std::uint8_t b = cp.PortReadByte();
+              bytes.push_back(static_cast<char>(b));
+              return b;
+            },
+            msg, handle, data);
+        ShowIndependently(expected, bytes, choices);
+        ++arrivals;
+      });
+  port.SetOpen(true);
+  std::thread writer([this] {
+    std::mt19937 wrng(5);
+    const char alphabet[] = "ab\r\n\r\n\xB0\xA1";
+    std::size_t sent = 0;
+    while (sent < kTotal) {
+      const std::size_t n = std::min<std::size_t>(1 + wrng() % 12000, kTotal - sent);
+      QByteArray piece(static_cast<qsizetype>(n), Qt::Uninitialized);
+      for (auto& c : piece)
+        c = wrng() % 4 == 0 ? static_cast<char>(wrng()) : alphabet[wrng() % 8];
+      device.write(piece);
+      sent += n;
+      if (wrng() % 16 == 0) std::this_thread::sleep_for(2ms);
+    }
+  });
+  const bool all = tarsimo::testing::pumpUntil(
+      [&] { return static_cast<std::size_t>(recvCount) >= kTotal; }, 120s);
+  writer.join();
+  ASSERT_TRUE(all);
+  tarsimo::testing::pumpFor(50ms);
+  EXPECT_EQ(static_cast<std::size_t>(recvCount), kTotal);
+  EXPECT_GT(arrivals, 100u);
+  EXPECT_TRUE(view.Text() == expected) << "view and independent model differ";
+  EXPECT_EQ(panel2, RecvPanelText(recvCount));
+}
+
+}  // namespace
+}  // namespace tarsimo::receive
