@@ -158,6 +158,8 @@ PortThread::PortThread(std::shared_ptr<PortSession> session, WorkerNotices notic
 
 OpenOutcome PortThread::startAndOpen() {
   start();
+  if (!isRunning() && !isFinished())  // the system gave no thread
+    return OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(EAGAIN));
   std::unique_lock lock(openedMutex_);
   openedSignal_.wait(lock, [this] { return opened_; });
   const OpenOutcome outcome = outcome_;

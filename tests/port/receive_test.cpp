@@ -142,14 +142,44 @@ TEST_F(PortTest, NoBytesJoinTheReceiveBufferWhileAHandlerRuns) {
 }
 
 TEST_F(PortTest, ReadingWithNoByteWaitingFails) {
-  port.SetOpen(true);
-  try {
-    port.PortReadByte();
-    FAIL() << "no exception";
-  } catch (const EPortIO& e) {
-    EXPECT_STREQ(e.what(), "Receive buffer is empty");
+  for (const bool openFirst : {true, false}) {
+    SCOPED_TRACE(openFirst ? "open port" : "closed port, opened by the read");
+    if (openFirst) port.SetOpen(true);
+    try {
+      port.PortReadByte();
+      ADD_FAILURE() << "no exception";
+    } catch (const EPortIO& e) {
+      EXPECT_STREQ(e.what(), "Receive buffer is empty");
+    }
+    EXPECT_TRUE(port.Open());
+    port.SetOpen(false);
   }
-  EXPECT_TRUE(port.Open());
+}
+
+TEST_F(PortTest, HandlerThatReadsNothingIsAskedAgainWhenMoreArrives) {
+  bool take = false;
+  port.SetOnTrigger(
+      [&](TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+        triggers.push_back({msg, handle, data});
+        if (take)
+          for (int i = 0; i < data; ++i)
+            received.append(static_cast<char>(cp.PortReadByte()));
+      });
+  port.SetOpen(true);
+  device->write(patternBytes(0, 20000));
+  ASSERT_TRUE(pumpUntil([&] { return port.StagedBytes() == 20000 - 8192; }));
+  pumpFor(50ms);
+  const std::size_t asked = triggers.size();
+  pumpFor(200ms);
+  // A full receive buffer that nobody reads: no new trigger until new bytes come.
+  EXPECT_EQ(triggers.size(), asked);
+  for (const TriggerRecord& t : triggers)
+    EXPECT_EQ(t.data, 8192);
+  take = true;
+  device->write(patternBytes(20000, 1));
+  ASSERT_TRUE(receiveCount(20001));
+  EXPECT_EQ(triggers[asked].data, 8192);
+  EXPECT_EQ(received, patternBytes(0, 20001));
 }
 
 // While the user-interface thread handles no events, the worker goes on reading up

@@ -95,14 +95,17 @@ TEST_F(SendTest, ClosingDiscardsQueuedOutput) {
   const int held = holdOutput();
   queuePattern(static_cast<std::size_t>(TApdComPort::OutSize() - held));
   ASSERT_EQ(port.PortOutputUsed(), TApdComPort::OutSize());
+  const std::size_t driverTook = sent - static_cast<std::size_t>(TApdComPort::OutSize());
   port.SetOpen(false);
   EXPECT_FALSE(port.Open());
   EXPECT_EQ(port.PortOutputUsed(), 0);
   // Reopening sends none of it either.
   port.SetOpen(true);
   const QByteArray got = device->readUntilQuiet(300ms);
-  EXPECT_LE(got.size() + TApdComPort::OutSize(), static_cast<qsizetype>(sent));
   EXPECT_EQ(got, patternBytes(0, static_cast<std::size_t>(got.size())));
+  // Ours is gone, and so is what the driver still held beyond what the far end's
+  // line discipline had already taken in.
+  EXPECT_LT(static_cast<std::size_t>(got.size()), driverTook);
   port.PortWriteText("after");
   EXPECT_EQ(device->read(5, 5s), "after");
 }
