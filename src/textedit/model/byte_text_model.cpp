@@ -129,8 +129,11 @@ struct ByteTextModel::Impl {
   }
 
   void UserEdit(std::size_t position, std::size_t removed, std::string_view text, EditKind kind) {
+    // Too much to keep for undo is not copied at all: the edit must not need memory
+    // in proportion to what it removes.
+    std::string removedText = removed <= history.MaxBytes() ? Range(position, removed) : "";
     UndoHistory::Pending pending =
-        history.Prepare(position, Range(position, removed), text.size(), kind);
+        history.Prepare(position, std::move(removedText), removed, text.size(), kind);
     store.Replace(position, removed, text);
     history.Commit(std::move(pending));
     const bool moved = Select(position + text.size(), position + text.size());

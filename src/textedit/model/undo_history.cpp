@@ -23,9 +23,10 @@ std::size_t UndoHistory::ReachAfter(const Step& step) noexcept {
 }
 
 UndoHistory::Pending UndoHistory::Prepare(std::size_t position, std::string removed,
-                                          std::size_t inserted, EditKind kind) const {
+                                          std::size_t removedLength, std::size_t inserted,
+                                          EditKind kind) const {
   Pending pending;
-  if (removed.size() > maxBytes_) {
+  if (removedLength > maxBytes_) {
     pending.mode = Pending::Mode::kUnrecordable;
     return pending;
   }

@@ -42,8 +42,11 @@ class UndoHistory {
   const Step& Top() const { return steps_.back(); }
 
   // Throws std::bad_alloc, with nothing changed, when memory is short.
-  Pending Prepare(std::size_t position, std::string removed, std::size_t inserted,
-                  EditKind kind) const;
+  // `removed` holds the removed bytes, or nothing when there are more than the
+  // history may hold (removedLength says how many); such an edit ends the history.
+  Pending Prepare(std::size_t position, std::string removed, std::size_t removedLength,
+                  std::size_t inserted, EditKind kind) const;
+  std::size_t MaxBytes() const { return maxBytes_; }
   void Commit(Pending&& pending) noexcept;
   void Pop() noexcept;
 
