@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,16 @@ TEST_F(SendTest, PiecesOnTheLine) {
     EXPECT_EQ(panel1, std::vector<QString>{SendPanelText(sendCount)});
     EXPECT_TRUE(messages.empty());
   }
+}
+
+TEST_F(SendTest, CounterStopsAtLargestValue) {
+  OpenPort();
+  box = "Hello";
+  sendCount = std::numeric_limits<std::int32_t>::max() - 2;
+  sender.Btn_SendClick();
+  EXPECT_EQ(sendCount, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(panel1, std::vector<QString>{QStringLiteral("发送：2147483647")});
+  EXPECT_EQ(Line(), QByteArray("Hello"));
 }
 
 TEST_F(SendTest, SlowReaderHoldingTheOutputBufferFull) {
