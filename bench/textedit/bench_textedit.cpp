@@ -5,19 +5,24 @@
 // (or its memory passes --baseline-memory).
 //
 //   bench_textedit [--total BYTES] [--blocks N] [--baseline-memory BYTES]
+//                  [--widgets ours|plain|both] [--shape lines|endless|hex|all]
+//                  [--sample N]  (time only the first N appends of each block)
 //   BYTES may end in K, M or G; default total 1G, 8 blocks, baseline memory 8G.
 #include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "textedit/widget/byte_text_edit.h"
 
@@ -94,6 +99,13 @@ std::string MakePiece(Shape shape, std::size_t n) {
   return piece;
 }
 
+bool Wanted(const std::string& shapes, Shape shape) {
+  if (shapes == "all") return true;
+  return (shapes == "lines" && shape == Shape::NewLines) ||
+         (shapes == "endless" && shape == Shape::EndlessLine) ||
+         (shapes == "hex" && shape == Shape::HexEndlessLine);
+}
+
 struct Series {
   const char* widget;
   Shape shape;
@@ -102,19 +114,39 @@ struct Series {
 };
 
 // Runs one series; returns false when it stopped early.
-void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit, bool baseline) {
+// With `sample` > 0 only the first `sample` appends of each block are timed (with
+// painting forced); the rest of the block is appended without painting, to reach
+// large texts in little time.
+void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit, bool baseline,
+         std::size_t sample) {
   std::printf("\n%s, %s:\n", s.widget, ShapeName(s.shape));
-  std::printf("  %6s %10s %12s %12s %12s\n", "block", "text MB", "us/append", "max us", "RSS B/B");
+  std::printf("  %6s %10s %12s %12s %12s %12s\n", "block", "text MB", "us/append", "median us",
+              "max us", "RSS B/B");
   const std::size_t rssStart = ResidentBytes();
   const std::size_t appendsPerBlock =
       std::max<std::size_t>(1, total / kPiece / static_cast<std::size_t>(blocks));
   std::size_t n = 0;
   std::size_t bytes = 0;
-  double firstMean = 0, lastMean = 0;
+  double firstMean = 0, lastMean = 0, firstMedian = 0, lastMedian = 0;
   for (int block = 0; block < blocks; ++block) {
     double sum = 0, worst = 0;
+    std::vector<double> times;
+    const std::size_t timed = sample > 0 ? std::min(sample, appendsPerBlock) : appendsPerBlock;
     for (std::size_t k = 0; k < appendsPerBlock; ++k, ++n) {
       const std::string piece = MakePiece(s.shape, n);
+      if (k >= timed) {
+        QElapsedTimer untimed;
+        untimed.start();
+        s.append(piece,
+                 baseline ? QString::fromLatin1(piece.data(), qsizetype(piece.size())) : QString());
+        bytes += piece.size();
+        if (baseline && untimed.nsecsElapsed() > kBaselineLimitSeconds * 1e9) {
+          std::printf("  stopped in block %d: one append took over %.0f s at %.1f MB of text\n",
+                      block + 1, kBaselineLimitSeconds, bytes / 1048576.0);
+          return;
+        }
+        continue;
+      }
       const QString unicode =
           baseline ? QString::fromLatin1(piece.data(), qsizetype(piece.size())) : QString();
       QElapsedTimer timer;
@@ -123,6 +155,7 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
       s.paint();
       const double us = timer.nsecsElapsed() / 1000.0;
       sum += us;
+      times.push_back(us);
       worst = std::max(worst, us);
       bytes += piece.size();
       if (baseline && us > kBaselineLimitSeconds * 1e6) {
@@ -136,16 +169,24 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
         return;
       }
     }
-    const double mean = sum / static_cast<double>(appendsPerBlock);
-    if (block == 0) firstMean = mean;
+    const double mean = sum / static_cast<double>(timed);
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                     times.end());
+    const double median = times[times.size() / 2];
+    if (block == 0) {
+      firstMean = mean;
+      firstMedian = median;
+    }
     lastMean = mean;
+    lastMedian = median;
     const double perByte =
         double(ResidentBytes() - std::min(ResidentBytes(), rssStart)) / double(bytes);
     std::printf("  %6d %10.1f %12.1f %12.1f %12.3f\n", block + 1, bytes / 1048576.0, mean, worst,
                 perByte);
     std::fflush(stdout);
   }
-  std::printf("  last block / first block time per append: %.2f\n", lastMean / firstMean);
+  std::printf("  last block / first block time per append: %.2f (mean), %.2f (median)\n",
+              lastMean / firstMean, lastMedian / firstMedian);
 }
 
 }  // namespace
@@ -153,22 +194,35 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::size_t total = std::size_t{1} << 30;
   int blocks = 8;
   std::size_t baselineMemory = std::size_t{8} << 30;
+  std::string widgets = "both";
+  std::string shapes = "all";
+  std::size_t sample = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--total")
       total = ParseBytes(argv[i + 1]);
     else if (option == "--blocks")
       blocks = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--shape")
+      shapes = argv[i + 1];
+    else if (option == "--sample")
+      sample = ParseBytes(argv[i + 1]);
+    else if (option == "--widgets")
+      widgets = argv[i + 1];
     else if (option == "--baseline-memory")
       baselineMemory = ParseBytes(argv[i + 1]);
   }
   std::printf("bench_textedit: %zu-byte pieces up to %.1f MB of text in %d blocks, 800x600 view\n",
               kPiece, total / 1048576.0, blocks);
+  if (sample > 0) std::printf("timing the first %zu appends of each block\n", sample);
 
   for (Shape shape : {Shape::NewLines, Shape::EndlessLine, Shape::HexEndlessLine}) {
+    if (widgets == "plain") break;
+    if (!Wanted(shapes, shape)) continue;
     auto edit = std::make_unique<ByteTextEdit>();
     edit->resize(800, 600);
     edit->show();
@@ -188,12 +242,21 @@ int main(int argc, char** argv) {
                   QApplication::processEvents();  // the coalesced refresh
                   e->viewport()->repaint();
                 }};
-    Run(ours, total, blocks, 0, false);
+    Run(ours, total, blocks, 0, false, sample);
+    QElapsedTimer rewrap;
+    rewrap.start();
+    edit->resize(760, 600);  // a new width: every row is found again
+    QApplication::processEvents();
+    e->viewport()->repaint();
+    std::printf("  new width (rows rebuilt over %.1f MB): %.0f ms\n", e->Model().Size() / 1048576.0,
+                rewrap.nsecsElapsed() / 1e6);
     edit.reset();
     QApplication::processEvents();
   }
 
   for (Shape shape : {Shape::NewLines, Shape::EndlessLine, Shape::HexEndlessLine}) {
+    if (widgets == "ours") break;
+    if (!Wanted(shapes, shape)) continue;
     auto edit = std::make_unique<QPlainTextEdit>();
     edit->resize(800, 600);
     edit->setUndoRedoEnabled(false);
@@ -215,7 +278,7 @@ int main(int argc, char** argv) {
                    QApplication::processEvents();
                    e->viewport()->repaint();
                  }};
-    Run(plain, total, blocks, baselineMemory, true);
+    Run(plain, total, blocks, baselineMemory, true, sample);
     edit.reset();
     QApplication::processEvents();
   }

@@ -115,7 +115,10 @@ QAccessible::State ByteTextAccessible::state() const {
 }
 
 QString ByteTextAccessible::text(QAccessible::Text type) const {
-  if (type == QAccessible::Value) return DecodeOnePerCharacter(Edit()->Model().Text());
+  if (type == QAccessible::Value) {
+    if (Edit()->Model().Size() > kValueLimit) return {};
+    return DecodeOnePerCharacter(Edit()->Model().Text());
+  }
   return QAccessibleWidget::text(type);
 }
 

@@ -5,7 +5,9 @@
 // Offsets there count characters: a double-byte character is one, every other byte
 // one (a line break CR LF two). Turning a byte position into an offset scans the
 // text from its start, so the notices of changes and caret moves are sent only while
-// an accessibility client listens and the text is below kNoticeLimit bytes.
+// an accessibility client listens and the text is below kNoticeLimit bytes, and the
+// whole text is offered as the value only below kValueLimit bytes (the text
+// interface reaches any part of a longer text).
 
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
@@ -25,7 +27,9 @@ class ByteTextAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
  public:
-  static constexpr std::size_t kNoticeLimit = 1024 * 1024;
+  static constexpr std::size_t kNoticeLimit = 256 * 1024;
+  // The whole text as the accessible value only up to this size.
+  static constexpr std::size_t kValueLimit = 16 * 1024 * 1024;
 
   explicit ByteTextAccessible(ByteTextEdit* edit);
 

@@ -322,6 +322,17 @@ void ByteTextEdit::timerEvent(QTimerEvent* e) {
 }
 
 bool ByteTextEdit::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    // Tab and Backtab move the focus as in a dialog; they are told like every key.
+    auto* key = static_cast<QKeyEvent*>(e);
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      emit KeyDown(key->key(), key->modifiers());
+      const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+      focusNextPrevChild(!back);
+      return true;
+    }
+  }
   if (e->type() == QEvent::ShortcutOverride) {
     // Editing keys belong to the edit even where a window binds them to actions.
     auto* key = static_cast<QKeyEvent*>(e);
