@@ -121,6 +121,8 @@ TEST_F(AboutBoxTest, ShowsItsControlsAndTextsInAFixedFrame) {
     EXPECT_EQ(textedit::ToCp936(textedit::FromCp936(line)), line) << i;  // pure code page 936
   }
   EXPECT_FALSE(box.Memo->Modified());
+  EXPECT_EQ(box.Memo->font().pixelSize(), 13);
+  EXPECT_EQ(box.Memo->parentWidget(), box.TabSheet2);
   EXPECT_EQ(box.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(box.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
