@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string Expected(std::string_view value) {
   std::string v(value);
@@ -18,9 +20,11 @@ std::string Expected(std::string_view value) {
     if (c == '\r' || c == '\n') c = ' ';
   }
   std::size_t b = 0;
-  while (b < v.size() && IsBlank(v[b])) ++b;
+  while (b < v.size() && IsBlank(v[b]))
+    ++b;
   std::size_t e = v.size();
-  while (e > b && IsBlank(v[e - 1])) --e;
+  while (e > b && IsBlank(v[e - 1]))
+    --e;
   return v.substr(b, e - b);
 }
 
@@ -51,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto back = FindIniValue(written, section, key);
   if (!back || *back != Expected(value)) std::abort();
   if (!(SameIniName(probeSection, section) && SameIniName(probeKey, key))) {
-    if (FindIniValue(written, probeSection, probeKey) != FindIniValue(text, probeSection, probeKey)) {
+    if (FindIniValue(written, probeSection, probeKey) !=
+        FindIniValue(text, probeSection, probeKey)) {
       std::abort();
     }
   }
