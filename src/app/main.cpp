@@ -1,12 +1,20 @@
+// Start-up: the application title, the main window (which reads the settings file
+// as it is created), the about box created hidden, then the message loop, which
+// shows the main window. Leaving main destroys the window and with it the port,
+// which closes.
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/about_placeholder.h"
+#include "app/commmain.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Tarsimo"));
-  window.resize(677, 525);
-  window.show();
+  QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
+
+  tarsimo::app::TMainForm mainForm;
+  mainForm.AboutBox = new tarsimo::app::TAboutBox(&mainForm);
+  mainForm.show();
   return QApplication::exec();
 }

@@ -1,0 +1,208 @@
+#include "app/commmain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLocale>
+#include <QTimer>
+
+#include "app/about_placeholder.h"
+#include "app/clock_text.h"
+#include "app/main_form_devices.h"
+#include "app/shape.h"
+#include "app/size_minimum.h"
+#include "app/status_bar.h"
+#include "common/error_display.h"
+#include "portsetup/selector_box.h"
+#include "textedit/codec.h"
+#include "textedit/widget/byte_text_edit.h"
+
+namespace tarsimo::app {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+const QString kSendPrefix = QStringLiteral("发送：");
+const QString kRecvPrefix = QStringLiteral("接收：");
+const QString kVersionText = QStringLiteral("版本号：V1.18");
+}  // namespace
+
+TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
+    : QMainWindow(parent),
+      settingsPath_(settingsPath.empty() ? ApplicationSettingsFile() : std::move(settingsPath)),
+      resolver_(SettingsDeviceResolver(settingsPath_)),
+      lister_(PresentDeviceLister(resolver_)),
+      clock_([] { return QDateTime::currentDateTime(); }) {
+  if (!MainForm) MainForm = this;
+  setWindowTitle(QApplication::applicationDisplayName());
+  BuildComponents();
+  BuildControls();
+  BindHandlers();
+  ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
+    if (!resolver_) return std::nullopt;
+    return resolver_(n);
+  });
+  ComPort1->SetPortChooser([this]() -> std::optional<port::PortChoice> {
+    return portsetup::ChoosePort(lister_ ? lister_() : std::vector<portsetup::OfferedDevice>{});
+  });
+  CB_ComNum->SetBeforePopup([this] { RefreshPortTooltips(); });
+  Timer_WatchState->start();
+  RunGuarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() {
+  // The port closes before the controls its trigger writes to are gone.
+  delete ComPort1;
+  ComPort1 = nullptr;
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::SetDeviceResolver(DeviceResolver resolver) {
+  resolver_ = std::move(resolver);
+}
+void TMainForm::SetDeviceLister(DeviceLister lister) {
+  lister_ = std::move(lister);
+}
+void TMainForm::SetClock(Clock clock) {
+  clock_ = std::move(clock);
+}
+
+QSize TMainForm::OuterSize() const {
+  return frameGeometry().size();
+}
+
+void TMainForm::SetOuterSize(const QSize& size) {
+  resize(size - (frameGeometry().size() - geometry().size()));
+}
+
+void TMainForm::setVisible(bool visible) {
+  // The first show runs before the window is drawn, so that a port that fails to
+  // open is reported before the window appears.
+  if (visible && !shown_) {
+    shown_ = true;
+    RunGuarded([this] { FormShow(); });
+  }
+  QMainWindow::setVisible(visible);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  RunGuarded([this] { FormResize(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (RunGuarded([this] { FormClose(); }))
+    event->accept();
+  else
+    event->ignore();
+}
+
+// ---- Window events
+
+void TMainForm::FormCreate() {}
+
+void TMainForm::FormShow() {
+  // The caption and port selection restored by FormCreate are kept: the port opened
+  // at start is the one the port selector shows.
+  RefreshPortTooltips();
+  InitDate();
+  ComPortInit();
+}
+
+void TMainForm::FormResize() {
+  const QSize outer = OuterSize();
+  const QSize held = HeldToMinimum(outer);
+  if (held != outer) SetOuterSize(held);
+}
+
+void TMainForm::FormClose() {}
+
+// ---- Application shell
+
+void TMainForm::InitDate() {
+  RecvCount = 0;
+  SendCount = 0;
+  StatusBar->SetPanelNumber(1, kSendPrefix, SendCount);
+  StatusBar->SetPanelNumber(2, kRecvPrefix, RecvCount);
+}
+
+void TMainForm::Timer_WatchStateTimer() {
+  PaintLamp(ComPort1->Open() ? portsetup::kLampOpen : portsetup::kLampClosed);
+  StatusBar->SetPanelText(0, ClockText(clock_(), QLocale::system()));
+  StatusBar->SetPanelText(3, kVersionText);
+}
+
+void TMainForm::Btn_CountResetClick() {
+  InitDate();
+}
+
+void TMainForm::Btn_AboutClick() {
+  if (AboutBox) AboutBox->exec();
+}
+
+// ---- Port box
+
+void TMainForm::ComPortInit() {
+  portsetup::ComPortInitGuarded(*ComPort1, ReadPortBox(),
+                                [this](const QColor& colour) { PaintLamp(colour); });
+}
+
+void TMainForm::Btn_ResetClick() {
+  ComPortInit();
+}
+
+void TMainForm::CB_ComNumSelect() {
+  ComPortInit();
+}
+
+void TMainForm::chk_PortCloseClick() {
+  portsetup::ApplyCloseSwitch(*ComPort1, chk_PortClose->isChecked(),
+                              [this](const QColor& colour) { PaintLamp(colour); });
+}
+
+void TMainForm::PaintLamp(const QColor& colour) {
+  Shape_ComState->SetBrushColor(colour);
+}
+
+portsetup::PortBoxReading TMainForm::ReadPortBox() const {
+  portsetup::PortBoxReading box;
+  box.comIndex = CB_ComNum->ItemIndex();
+  box.baudText = textedit::ToCp936(CB_Baud->Text());
+  box.parityIndex = CB_Parity->ItemIndex();
+  box.dataBitsText = textedit::ToCp936(CB_DataBits->Text());
+  box.stopBitsText = textedit::ToCp936(CB_StopBits->Text());
+  box.keepClosed = chk_PortClose->isChecked();
+  return box;
+}
+
+void TMainForm::RefreshPortTooltips() {
+  for (int i = 0; i < CB_ComNum->count(); ++i) {
+    const std::optional<std::string> device =
+        resolver_ ? resolver_(static_cast<std::uint16_t>(i + 1)) : std::nullopt;
+    CB_ComNum->setItemData(i, DeviceTooltip(device), Qt::ToolTipRole);
+  }
+}
+
+// ---- Receive: joined to the window by the receive subsystem.
+
+void TMainForm::ComPort1Trigger(port::TApdComPort&, std::uint16_t, std::uint16_t, std::uint16_t) {}
+void TMainForm::Btn_ClearViewClick() {}
+void TMainForm::Btn_SaveViewClick() {}
+void TMainForm::Memo_ShowKeyDown(int, Qt::KeyboardModifiers) {}
+void TMainForm::FindDialog1Find() {}
+void TMainForm::N6Click() {}
+void TMainForm::N2Click() {}
+void TMainForm::N1Click() {}
+void TMainForm::N3Click() {}
+void TMainForm::N4Click() {}
+
+// ---- Transmit: joined to the window by the transmit subsystem.
+
+void TMainForm::Btn_SendClick() {}
+void TMainForm::CB_AutoSendClick() {}
+void TMainForm::Timer_AutoSendTimer() {}
+void TMainForm::Btn_OpenFileClick() {}
+void TMainForm::Btn_ClearMomeClick() {}
+void TMainForm::Edt_IntervalKeyPress(char&) {}
+
+}  // namespace tarsimo::app

@@ -1,0 +1,211 @@
+#pragma once
+// The main window: every control and component of the program's one working
+// window, and the handlers their events reach.
+//
+// Principles of operation
+// - Each handler keeps the name of its control and event (Btn_SendClick,
+//   Timer_WatchStateTimer ...) and is a thin call into the subsystem that holds its
+//   logic (portsetup/, receive/, transmit/, settings/). Handlers of subsystems not
+//   yet joined to the window have empty bodies.
+// - Every bound handler runs inside the default handler's guard
+//   (common/error_display.h): an exception that escapes it is shown in a modal box
+//   and the window goes on as it was. Called directly (as tests do), the handlers
+//   let their exceptions through.
+// - The controls are public members named as the controls (CB_ComNum, Memo_Show,
+//   StatusBar ...); their objectName is the same name.
+// - Setting a selector's entry from code raises nothing; setting a check box's
+//   state from code runs its handler when the state changes.
+// - The first show keeps the caption and the port selection that FormCreate
+//   restored, and opens the port that the port selector then shows.
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "port/com_port.h"
+#include "portsetup/port_choice_dialog.h"
+#include "portsetup/port_reopen.h"
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace tarsimo::textedit {
+class ByteTextEdit;
+}
+namespace tarsimo::portsetup {
+class SelectorBox;
+}
+
+namespace tarsimo::app {
+
+class TAboutBox;
+class TShape;
+class TStatusBar;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The devices behind ComN and the devices present, for the port and the port
+  // choice dialog.
+  using DeviceResolver = port::TApdComPort::DeviceResolver;
+  using DeviceLister = std::function<std::vector<portsetup::OfferedDevice>()>;
+  using Clock = std::function<QDateTime()>;
+
+  // `settingsPath`: the settings file; empty for the one beside the executable.
+  explicit TMainForm(std::string settingsPath = {}, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  const std::string& SettingsPath() const { return settingsPath_; }
+  // Replace where devices come from (tests map ComN to pseudo-terminals).
+  void SetDeviceResolver(DeviceResolver resolver);
+  void SetDeviceLister(DeviceLister lister);
+  // Replace the clock of the status bar (tests).
+  void SetClock(Clock clock);
+
+  // The outer size (frame included) and its setter.
+  QSize OuterSize() const;
+  void SetOuterSize(const QSize& size);
+
+  // ---- Window events
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  // Writes the settings; an exception keeps the window open.
+  void FormClose();
+
+  // ---- Application shell
+  void InitDate();
+  void Timer_WatchStateTimer();
+  void Btn_CountResetClick();
+  void Btn_AboutClick();
+
+  // ---- Port box
+  void ComPortInit();
+  void Btn_ResetClick();
+  void CB_ComNumSelect();
+  void chk_PortCloseClick();
+
+  // ---- Receive
+  void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
+                       std::uint16_t data);
+  void Btn_ClearViewClick();
+  void Btn_SaveViewClick();
+  void Memo_ShowKeyDown(int key, Qt::KeyboardModifiers shift);
+  void FindDialog1Find();
+  void N6Click();
+  void N2Click();
+  void N1Click();
+  void N3Click();
+  void N4Click();
+
+  // ---- Transmit
+  void Btn_SendClick();
+  void CB_AutoSendClick();
+  void Timer_AutoSendTimer();
+  void Btn_OpenFileClick();
+  void Btn_ClearMomeClick();
+  // One typed character as a byte; set it to 0 to discard it.
+  void Edt_IntervalKeyPress(char& key);
+
+  // ---- Traffic counters, zeroed by InitDate, raised by receive and transmit.
+  std::int32_t RecvCount = 0;
+  std::int32_t SendCount = 0;
+
+  // ---- Components
+  port::TApdComPort* ComPort1 = nullptr;
+  QTimer* Timer_WatchState = nullptr;
+  QTimer* Timer_AutoSend = nullptr;
+  QFileDialog* SaveDialog1 = nullptr;
+  QFileDialog* OpenDialog1 = nullptr;
+  QDialog* FindDialog1 = nullptr;  // the search's find dialog takes its place
+  QMenu* PopupMenu1 = nullptr;
+  QAction* N6 = nullptr;
+  QAction* N5 = nullptr;
+  QAction* N2 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* N4 = nullptr;
+  TAboutBox* AboutBox = nullptr;
+
+  // ---- Regions
+  TStatusBar* StatusBar = nullptr;
+  QWidget* Panel1 = nullptr;  // send area
+  QWidget* Panel2 = nullptr;  // send controls
+  QWidget* Panel3 = nullptr;  // left strip
+  QWidget* Panel4 = nullptr;  // port box
+
+  // ---- Port box
+  QLabel* Label1 = nullptr;
+  portsetup::SelectorBox* CB_ComNum = nullptr;
+  QLabel* Label2 = nullptr;
+  portsetup::SelectorBox* CB_Baud = nullptr;
+  QLabel* Label4 = nullptr;
+  portsetup::SelectorBox* CB_Parity = nullptr;
+  QLabel* Label5 = nullptr;
+  portsetup::SelectorBox* CB_DataBits = nullptr;
+  QLabel* Label3 = nullptr;
+  portsetup::SelectorBox* CB_StopBits = nullptr;
+  TShape* Shape_ComState = nullptr;
+  QPushButton* Btn_Reset = nullptr;
+  QCheckBox* chk_PortClose = nullptr;
+
+  // ---- Left strip below the port box
+  QPushButton* Btn_ClearView = nullptr;
+  QPushButton* Btn_SaveView = nullptr;
+  QCheckBox* CB_HexGet = nullptr;
+  QCheckBox* CB_StopShow = nullptr;
+  QCheckBox* CB_Clear = nullptr;
+  QCheckBox* CB_Show = nullptr;
+
+  // ---- Receive view and send area
+  textedit::ByteTextEdit* Memo_Show = nullptr;
+  QCheckBox* CB_hexSend = nullptr;
+  QPushButton* Btn_Send = nullptr;
+  QCheckBox* CB_AutoSend = nullptr;
+  QPushButton* Btn_OpenFile = nullptr;
+  QLabel* Label6 = nullptr;
+  QLineEdit* Edt_Interval = nullptr;
+  QLabel* Label7 = nullptr;
+  QPushButton* Btn_About = nullptr;
+  QPushButton* Btn_CountReset = nullptr;
+  QPushButton* Btn_ClearMome = nullptr;
+  textedit::ByteTextEdit* SendMemo = nullptr;
+
+  void setVisible(bool visible) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildComponents();
+  void BuildControls();
+  void BindHandlers();
+  void PaintLamp(const QColor& colour);
+  portsetup::PortBoxReading ReadPortBox() const;
+  void RefreshPortTooltips();
+
+  std::string settingsPath_;
+  DeviceResolver resolver_;
+  DeviceLister lister_;
+  Clock clock_;
+  bool shown_ = false;
+};
+
+// The main window, for code of the window's unit that is no method of it.
+extern TMainForm* MainForm;
+
+}  // namespace tarsimo::app

@@ -1,0 +1,37 @@
+#include "app/main_form_devices.h"
+
+#include <QFile>
+
+#include "settings/com_device_resolver.h"
+#include "settings/serial_devices.h"
+#include "settings/settings_path.h"
+
+namespace tarsimo::app {
+
+std::string ApplicationSettingsFile() {
+  return settings::ApplicationSettingsPath();
+}
+
+TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath) {
+  return [settingsPath](std::uint16_t n) { return settings::ResolveComDevice(settingsPath, n); };
+}
+
+TMainForm::DeviceLister PresentDeviceLister(TMainForm::DeviceResolver resolver) {
+  return [resolver = std::move(resolver)] {
+    std::vector<portsetup::OfferedDevice> offered;
+    for (const settings::SerialDevice& device : settings::ListSerialDevices()) {
+      std::uint16_t number = 0;
+      for (std::uint16_t n = 1; n <= 12 && number == 0 && resolver; ++n)
+        if (resolver(n) == device.path) number = n;
+      offered.push_back({number, device.path, device.description});
+    }
+    return offered;
+  };
+}
+
+QString DeviceTooltip(const std::optional<std::string>& devicePath) {
+  if (!devicePath) return QStringLiteral("没有此设备");
+  return QFile::decodeName(QByteArray::fromStdString(*devicePath));
+}
+
+}  // namespace tarsimo::app

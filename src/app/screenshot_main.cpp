@@ -1,0 +1,69 @@
+// Renders the main window into a PNG file, for the README: tarsimo_screenshot FILE.
+// Every port number is mapped to a pseudo-terminal made for the purpose, so no
+// device of the machine is opened; the window is shown with its port open and
+// grabbed after the first state tick.
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "app/about_placeholder.h"
+#include "app/commmain.h"
+#include "portsetup/selector_box.h"
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tarsimo"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tarsimo_screenshot FILE.png\n");
+    return 2;
+  }
+
+  int master = -1;
+  int slave = -1;
+  char slaveName[128] = {};
+  if (openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) {
+    std::perror("openpty");
+    return 1;
+  }
+  ::close(slave);
+  const std::string device = slaveName;
+
+  QTemporaryDir folder;
+  tarsimo::app::TMainForm form(QDir(folder.path()).filePath("tarsimo.INI").toStdString());
+  form.SetDeviceResolver([device](std::uint16_t n) -> std::optional<std::string> {
+    if (n < 1 || n > 12) return std::nullopt;
+    return device;
+  });
+  form.SetDeviceLister({});
+  // The selections a first start makes.
+  form.CB_ComNum->SetItemIndex(0);
+  form.CB_Baud->SetItemIndex(6);
+  form.CB_Parity->SetItemIndex(2);
+  form.CB_DataBits->SetItemIndex(3);
+  form.CB_StopBits->SetItemIndex(0);
+  form.AboutBox = new tarsimo::app::TAboutBox(&form);
+  form.show();
+
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 700)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+  const bool saved = form.grab().save(QString::fromLocal8Bit(argv[1]));
+  form.ComPort1->SetOpen(false);
+  ::close(master);
+  if (!saved) {
+    std::fprintf(stderr, "tarsimo_screenshot: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
