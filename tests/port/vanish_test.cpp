@@ -51,8 +51,23 @@ TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
     EXPECT_EQ(vanished.count(), 1);
     EXPECT_FALSE(port.Open());
 
-    // Opening the vanished device fails cleanly.
-    EXPECT_THROW(port.SetOpen(true), EPortError);
+    // Opening the vanished device fails cleanly. A freed pseudo-terminal's node may
+    // be taken by any other program at once, so its path is never opened again: the
+    // mapping drops it, as the device list would.
+    if (c.deviceKeepsSlave) {
+      // While a slave stays open its number stays taken. Depending on the kernel
+      // its node is gone (EBadId) or opens with EIO (EPortIO).
+      try {
+        port.SetOpen(true);
+        ADD_FAILURE() << "opened a vanished device";
+      } catch (const EBadId&) {
+      } catch (const EPortIO& e) {
+        EXPECT_STREQ(e.what(), "Input/output error");
+      }
+    } else {
+      device.reset();
+      EXPECT_THROW(port.SetOpen(true), EBadId);
+    }
     EXPECT_FALSE(port.Open());
 
     // The device comes back (a new pseudo-terminal, as a replugged adapter may get
@@ -74,12 +89,12 @@ TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
 TEST_F(PortTest, WriteAfterAVanishBeforeItsNoticeMeetsAClosedPort) {
   QSignalSpy vanished(&port, &TApdComPort::Vanished);
   port.SetOpen(true);
-  device->closeSlave();
   device->closeMaster();
   const auto deadline = std::chrono::steady_clock::now() + 2s;
   while (port.Open() && std::chrono::steady_clock::now() < deadline)
     QThread::msleep(1);
   ASSERT_FALSE(port.Open());
+  device.reset();  // gone from the device mapping too
   // The write completes the close and opens again, which fails: the device is gone.
   EXPECT_THROW(port.PortWriteText("x"), EBadId);
   EXPECT_FALSE(port.Open());
