@@ -181,8 +181,8 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
     lastMedian = median;
     const double perByte =
         double(ResidentBytes() - std::min(ResidentBytes(), rssStart)) / double(bytes);
-    std::printf("  %6d %10.1f %12.1f %12.1f %12.3f\n", block + 1, bytes / 1048576.0, mean, worst,
-                perByte);
+    std::printf("  %6d %10.1f %12.1f %12.1f %12.1f %12.3f\n", block + 1, bytes / 1048576.0, mean,
+                median, worst, perByte);
     std::fflush(stdout);
   }
   std::printf("  last block / first block time per append: %.2f (mean), %.2f (median)\n",

@@ -1,5 +1,5 @@
 #pragma once
-// Reads the text of a ByteTextModel byte by byte through a window of a few
+// Reads the text of a ByteTextModel byte by byte through a window of up to 16
 // kilobytes, so that scanning code can look at single bytes cheaply whatever the
 // model's storage. A reader is short-lived: it takes the model's size when it is made.
 
@@ -18,22 +18,35 @@ class ByteReader {
 
   std::size_t Size() const { return size_; }
 
+  // Up to `length` bytes from `position` in one piece (fewer at the end of the text);
+  // `length` must not exceed the window.
+  std::string_view Contiguous(std::size_t position, std::size_t length) {
+    if (position >= size_) return {};
+    length = std::min(length, size_ - position);
+    if (position < windowStart_ || position + length > windowStart_ + window_.size())
+      Fill(position, length);
+    return std::string_view(window_).substr(position - windowStart_, length);
+  }
+
+  static constexpr std::size_t kWindow = 16 * 1024;
+
   // The byte at `position`, or -1 at and after the end of the text.
   int At(std::size_t position) {
     if (position - windowStart_ < window_.size())
       return static_cast<unsigned char>(window_[position - windowStart_]);
     if (position >= size_) return -1;
-    Fill(position);
+    Fill(position, 1);
     return static_cast<unsigned char>(window_[0]);
   }
 
  private:
-  static constexpr std::size_t kWindow = 16 * 1024;
-
-  void Fill(std::size_t position) {
+  // Windows start small and grow, so that a short look costs little and a long scan
+  // reads big pieces.
+  void Fill(std::size_t position, std::size_t minimum) {
     window_.clear();
     windowStart_ = position;
-    const std::size_t length = std::min(kWindow, size_ - position);
+    const std::size_t length = std::min(std::max(minimum, nextWindow_), size_ - position);
+    nextWindow_ = std::min(nextWindow_ * 2, kWindow);
     model_.ReadChunks(position, length, [this](std::string_view piece) { window_.append(piece); });
   }
 
@@ -41,6 +54,7 @@ class ByteReader {
   std::size_t size_;
   std::string window_;
   std::size_t windowStart_ = 0;
+  std::size_t nextWindow_ = 256;
 };
 
 }  // namespace tarsimo::textedit

@@ -53,6 +53,7 @@ std::string ByteTextEdit::Text() const {
 void ByteTextEdit::SetText(std::string_view bytes) {
   impl_->model.SetText(bytes);
   impl_->modified = false;
+  SetTopRow(0);  // a new text is shown from its start, the caret there
 }
 
 void ByteTextEdit::Clear() {

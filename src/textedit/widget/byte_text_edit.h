@@ -61,7 +61,7 @@ class ByteTextEdit : public QAbstractScrollArea {
 
   // Whole-text conveniences.
   std::string Text() const;
-  void SetText(std::string_view bytes);  // replaces all; not undoable; unmodified
+  void SetText(std::string_view bytes);  // replaces all; not undoable; unmodified; view at the top
   void Clear();
 
   // The editing commands (also on the keyboard): undo, cut, copy, paste, select all.

@@ -7,7 +7,27 @@
 
 namespace tarsimo::textedit {
 
+namespace {
+
+// A row of plain printable ASCII fills exactly `width` cells: the common case, checked
+// on a contiguous piece so that it runs at memory speed.
+bool FullAsciiRow(ByteReader& reader, std::size_t start, int width) {
+  const std::size_t n = static_cast<std::size_t>(width);
+  if (n + 1 > ByteReader::kWindow) return false;
+  const std::string_view piece = reader.Contiguous(start, n + 1);
+  if (piece.size() != n + 1) return false;  // the text ends within the row
+  unsigned char outside = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(piece[i]) - 0x20) > 0x5E;
+  const char next = piece[n];
+  return !outside && next != '\r' && next != '\n';  // a break would join this row
+}
+
+}  // namespace
+
 RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells) {
+  if (!cells && FullAsciiRow(reader, start, width))
+    return {start + static_cast<std::size_t>(width), false};
   int column = 0;
   std::size_t p = start;
   for (;;) {

@@ -176,3 +176,56 @@ TEST_F(WidgetTest, RightClickOpensTheGivenMenuOnly) {
 
 }  // namespace
 }  // namespace tarsimo::textedit
+
+namespace tarsimo::textedit {
+namespace {
+
+std::string ManyLines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i)
+    text += "row " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(WidgetTest, PagesAndDocumentKeysMoveTheCaretAndTheView) {
+  edit.SetText(ManyLines(200));
+  edit.SetSelStart(0);
+  const std::uint64_t page = static_cast<std::uint64_t>(edit.VisibleRowCount());
+  Key(Qt::Key_PageDown);
+  QApplication::processEvents();
+  EXPECT_EQ(edit.RowOfPosition(edit.SelStart()), page);
+  EXPECT_EQ(edit.FirstVisibleRow(), page);
+  Key(Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_EQ(edit.SelStart(), 0u);
+  EXPECT_EQ(edit.RowOfPosition(edit.SelLength()), page);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(edit.SelStart(), edit.Text().size());
+  EXPECT_TRUE(edit.AtEnd());
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(edit.FirstVisibleRow(), 0u);
+}
+
+TEST_F(WidgetTest, DraggingPastTheBottomScrollsAndExtendsTheSelection) {
+  edit.SetText(ManyLines(200));
+  edit.SetSelStart(0);
+  QApplication::processEvents();
+  QWidget* view = edit.viewport();
+  QTest::mousePress(view, Qt::LeftButton, {}, CellCentre(0));
+  const QPoint below(10, view->height() + 20);
+  QMouseEvent move(QEvent::MouseMove, below, view->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  QTest::qWait(400);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, below);
+  EXPECT_GT(edit.FirstVisibleRow(), 2u);
+  EXPECT_EQ(edit.SelStart(), 0u);
+  EXPECT_GT(edit.RowOfPosition(edit.SelLength()),
+            static_cast<std::uint64_t>(edit.VisibleRowCount()));
+  const std::uint64_t top = edit.FirstVisibleRow();
+  QTest::qWait(100);
+  EXPECT_EQ(edit.FirstVisibleRow(), top);  // released: no more scrolling
+}
+
+}  // namespace
+}  // namespace tarsimo::textedit

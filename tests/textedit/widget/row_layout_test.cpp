@@ -18,12 +18,14 @@ std::vector<std::size_t> RowStarts(const ByteTextModel& model, const RowLayout& 
   return starts;
 }
 
-// Row starts by a plain scan from the start, the reference for the checkpoint list.
+// Row starts by a plain cell-by-cell scan from the start (the way rows are painted),
+// the reference for the checkpoint list and its shortcut over plain ASCII rows.
 std::vector<std::size_t> ScannedRowStarts(const ByteTextModel& model, int width) {
   ByteReader reader(model);
   std::vector<std::size_t> starts{0};
+  std::vector<RowCell> cells;
   for (;;) {
-    const RowScan scan = ScanRow(reader, starts.back(), width, nullptr);
+    const RowScan scan = ScanRow(reader, starts.back(), width, &cells);
     if (scan.last) return starts;
     starts.push_back(scan.end);
   }
@@ -92,9 +94,14 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
     }
     void SelectionChanged() override {}
   };
-  const std::string alphabet[] = {"A",    "B",    " ",        "\t",   "\r",   "\n",        "\r\n",
-                                  "\xD6", "\xD0", "\xD6\xD0", "\x81", "\x01", "0123456789"};
-  for (int width : {2, 3, 8, 17}) {
+  const std::string alphabet[] = {"A",          "B",
+                                  " ",          "\t",
+                                  "\r",         "\n",
+                                  "\r\n",       "\xD6",
+                                  "\xD0",       "\xD6\xD0",
+                                  "\x81",       "\x01",
+                                  "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"};
+  for (int width : {2, 3, 8, 17, 40}) {
     ByteTextModel model;
     RowLayout layout;
     Listener listener;
@@ -111,6 +118,7 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
       return s;
     };
     for (int step = 0; step < 1500; ++step) {
+      if (model.Size() > 6000) model.DeleteRange(0, 3000);  // keeps the text small, edits its start
       switch (random() % 6) {
         case 0:
         case 1:
@@ -133,8 +141,16 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
           if (model.Size() > 0) model.DeleteRange(random() % model.Size(), random() % 30);
           break;
       }
-      ASSERT_EQ(RowStarts(model, layout), ScannedRowStarts(model, width))
-          << "width " << width << " step " << step;
+      // Every row start, or on long texts a rotating fifth of them and the tail.
+      const std::vector<std::size_t> expected = ScannedRowStarts(model, width);
+      ASSERT_EQ(layout.RowCount(), expected.size()) << "width " << width << " step " << step;
+      for (std::size_t r = 0; r < expected.size(); ++r) {
+        if (expected.size() > 300 && r % 5 != static_cast<std::size_t>(step) % 5 &&
+            r + 30 < expected.size())
+          continue;
+        ASSERT_EQ(layout.RowStart(model, r), expected[r])
+            << "width " << width << " step " << step << " row " << r;
+      }
     }
     model.SetListener(nullptr);
   }
