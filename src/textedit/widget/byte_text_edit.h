@@ -17,10 +17,15 @@
 //   character once both are there, since the rows near a change are rescanned.
 // - Rows are found through RowLayout (row_layout.h): a sparse list of checkpoints,
 //   so appending costs the appended bytes, painting costs the visible cells, and
-//   memory stays small beside the text, however long the text or its longest line.
-// - Scrolling: the vertical scroll bar counts rows. When a write arrives while the
-//   last row is in sight, the view follows the new text; otherwise the first row in
-//   sight keeps its text (the user's place is kept).
+//   memory stays small beside the text (a few MB for 1 GiB), however long the text
+//   or its longest line. A new width finds every row again in one pass over the text
+//   (about 1 GB/s); an edit inside one long wrapped line rescans the rest of it.
+// - Scrolling: the vertical scroll bar counts rows; it is always there (disabled while
+//   every row fits), so the width of the rows never changes with the text. When a
+//   write arrives while the last row is in sight, the view follows the new text;
+//   otherwise the first row in sight keeps its text (the user's place is kept).
+//   SetText shows the new text from its start. The user's own edits bring the caret
+//   into sight.
 // - Writes only mark the widget for a refresh; scroll bar and repaint happen once
 //   per turn of the event loop however many writes came.
 // - The selection shows only while the widget has the keyboard focus; the caret
@@ -30,7 +35,11 @@
 //
 // User edits (typing, input method, Backspace, Delete, Enter as CR LF, cut, paste)
 // go through the model's undoable edits and set Modified; the model's line writes do
-// not. KeyDown is emitted for every key press before the widget handles the key.
+// not. The caret moves over CR LF and over a double-byte character in one step.
+// Pasted line ends of any kind become CR LF. Tab and Shift+Tab move the focus, as in
+// a dialog. KeyDown is emitted for every key press (modifier keys included) before
+// the widget handles the key; the editing keys (copy, cut, paste, undo, select all)
+// belong to the widget even where a window binds them to actions.
 
 #include <QAbstractScrollArea>
 #include <cstddef>
