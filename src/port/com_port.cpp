@@ -63,13 +63,15 @@ void TApdComPort::Impl::open() {
   std::string devicePath;
   if (comNumber == 0) {
     if (!chooser) throw ENoPortSelected();
-    const std::optional<PortChoice> choice = chooser();  // may run a dialog's own loop
+    const PortChooser ask = chooser;  // a copy: the dialog's own loop may replace it
+    const std::optional<PortChoice> choice = ask();
     if (!choice) throw ENoPortSelected();
     if (session) return;  // opened meanwhile, from inside that loop
     if (choice->comNumber != 0) comNumber = choice->comNumber;
     devicePath = choice->devicePath;
   } else {
-    const std::optional<std::string> path = resolver ? resolver(comNumber) : std::nullopt;
+    const DeviceResolver resolve = resolver;
+    const std::optional<std::string> path = resolve ? resolve(comNumber) : std::nullopt;
     if (path) devicePath = *path;
   }
   if (devicePath.empty()) throw EBadId();
@@ -127,8 +129,10 @@ void TApdComPort::Impl::deliver(std::uint64_t id) {
   if (resumeReader) current->postToWorker([](PortWorker& w) { w.resumeReading(); });
   const auto count = static_cast<std::uint16_t>(received.size());
   if (count > 0 && handler) {
+    // A copy runs, so that a handler may replace itself.
+    const TriggerHandler run = handler;
     try {
-      handler(q, TriggerAvail, count, count);
+      run(q, TriggerAvail, count, count);
     } catch (...) {
       // The handler's failure is its own; the port goes on delivering.
     }

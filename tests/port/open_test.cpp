@@ -271,7 +271,7 @@ TEST_F(PortTest, DestroyingThePortClosesIt) {
   EXPECT_TRUE(port.Open());
 }
 
-TEST_F(PortTest, NothingStaysTakenAfterOpeningsClosingsAndFailures) {
+TEST_F(PortTest, NothingStaysTakenAfterOpeningsClosingsFailuresAndVanishes) {
   port.SetOpen(true);  // Qt's and the system's one-time set-up happens here
   port.SetOpen(false);
   pumpFor(50ms);
@@ -293,6 +293,14 @@ TEST_F(PortTest, NothingStaysTakenAfterOpeningsClosingsAndFailures) {
     port.SetComNumber(2);
     EXPECT_THROW(port.SetOpen(true), EBadId);
     port.SetComNumber(1);
+  }
+  for (int round = 0; round < 5; ++round) {
+    device = std::make_unique<PtyDevice>();
+    port.SetOpen(true);
+    device->closeMaster();
+    ASSERT_TRUE(pumpUntil([&] { return !port.Open(); }));
+    pumpFor(20ms);  // the notice of the vanish completes the close
+    device = std::make_unique<PtyDevice>();
   }
   device->readUntilQuiet(20ms);
   EXPECT_EQ(entriesIn("/proc/self/fd"), fds);

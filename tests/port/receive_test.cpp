@@ -273,3 +273,30 @@ TEST_F(PortTest, HandlerFailureDoesNotStopDelivery) {
 
 }  // namespace
 }  // namespace tarsimo::port::testing
+
+namespace tarsimo::port::testing {
+namespace {
+
+TEST_F(PortTest, HandlerMayReplaceItself) {
+  std::string log;
+  // The first handler owns state on the heap and still uses it after replacing itself.
+  port.SetOnTrigger([&log, big = std::string(256, 'k')](TApdComPort& cp, std::uint16_t,
+                                                        std::uint16_t, std::uint16_t data) {
+    cp.SetOnTrigger([&](TApdComPort& inner, std::uint16_t, std::uint16_t, std::uint16_t n) {
+      for (int i = 0; i < n; ++i)
+        log += static_cast<char>(inner.PortReadByte());
+    });
+    for (int i = 0; i < data; ++i)
+      log += static_cast<char>(cp.PortReadByte());
+    log += big.substr(0, 1);
+  });
+  port.SetOpen(true);
+  device->write("a");
+  ASSERT_TRUE(pumpUntil([&] { return log.size() == 2; }));
+  device->write("b");
+  ASSERT_TRUE(pumpUntil([&] { return log.size() == 3; }));
+  EXPECT_EQ(log, "akb");
+}
+
+}  // namespace
+}  // namespace tarsimo::port::testing
