@@ -64,7 +64,8 @@ class ByteTextEdit : public QAbstractScrollArea {
   explicit ByteTextEdit(QWidget* parent = nullptr);
   ~ByteTextEdit() override;
 
-  // The text, lines and selection. Writes through the model show at once.
+  // The text, lines and selection. Writes through the model show at once (the widget
+  // is the model's listener; give the model no other).
   ByteTextModel& Model();
   const ByteTextModel& Model() const;
 

@@ -55,7 +55,7 @@ struct RowPainter {
       } else {
         if (cell.kind == CellKind::Control || cell.kind == CellKind::NoChar) {
           QColor dim = Selected(cell) ? selectedText : text;
-          dim.setAlpha(110);
+          dim.setAlpha(150);
           painter.setPen(dim);
           painter.drawText(QRectF(X(cell.column), y, impl.cellWidth, impl.rowHeight),
                            Qt::AlignCenter, QString(SymbolOf(cell, reader.At(cell.position))));

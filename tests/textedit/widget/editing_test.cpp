@@ -30,10 +30,12 @@ TEST_F(WidgetTest, TypesAsciiEnterAndCommittedChinese) {
 }
 
 TEST_F(WidgetTest, LineWritesAreNotUserModifications) {
+  QSignalSpy changed(&edit, &ByteTextEdit::TextChanged);
   edit.Model().AddLine("RX");
   EXPECT_FALSE(edit.Modified());
   Type("x");
   EXPECT_TRUE(edit.Modified());
+  EXPECT_EQ(changed.count(), 2);
   edit.SetModified(false);
   EXPECT_FALSE(edit.Modified());
 }
