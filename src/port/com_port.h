@@ -25,15 +25,17 @@
 //   object's). A block larger than the free room is refused whole
 //   (EOutputBufferTooSmall); a block of 0 bytes on an open port queues nothing and
 //   never fails.
-// - Automatic opening: a write, or a read that finds no byte, on a closed port first
-//   opens it with the current settings; opening errors reach the caller. While the
-//   port is shutting down, writes queue nothing and raise nothing.
+// - Automatic opening: a write (of any count, 0 included), or a read that finds no
+//   byte, on a closed port first opens it with the current settings; opening errors
+//   reach the caller. While the port is shutting down, writes queue nothing and
+//   raise nothing.
 // - Opening: ComNumber 0 asks the port chooser (a refusal raises ENoPortSelected);
 //   otherwise the device resolver names the device (none: EBadId). The opening is
 //   exclusive: Qt's lock file, TIOCEXCL and flock on the device; another holder,
 //   this process or another, gives EAlreadyOpen. Rate, data bits, parity and stop
-//   bits are applied and read back (5 data bits use 1.5 stop bits; any rate the
-//   driver takes, custom rates included); DTR and RTS are raised; no flow control.
+//   bits are applied and read back (5 data bits use 1.5 stop bits whatever
+//   StopBits says; any rate the driver takes, custom rates included, through
+//   termios2); DTR and RTS are raised; no flow control.
 //   Values no line can have (rate <= 0, data bits outside 5..8, stop bits other
 //   than 1 or 2) and anything a real device refuses raise EPortIO with the
 //   system's message. A pseudo-terminal keeps 8 data bits without parity and has no
@@ -44,8 +46,10 @@
 //   with Open() false. It may be called from inside a trigger handler.
 // - A device that vanishes while open (USB unplug, far end of a pseudo-terminal
 //   closed) makes Open() read false at once; the worker releases the device, and
-//   the user-interface thread completes the close and emits Vanished. The port
-//   opens again once the device is back.
+//   the user-interface thread completes the close (discarding what was still
+//   unread, as any close does) and emits Vanished. An operation that comes first
+//   completes the close itself; Vanished is still emitted once. The port opens again
+//   once the device is back.
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always
@@ -101,7 +105,7 @@ class EPortIO : public EPortError {
 // What the last successful opening applied to the device.
 struct AppliedSettings {
   std::string devicePath;
-  std::int32_t baud = 0;
+  std::int32_t baud = 0;  // as the driver reports it back
   TParity parity = pNone;
   int dataBits = 8;
   double stopBits = 1;  // 1, 1.5 or 2

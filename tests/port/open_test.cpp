@@ -1,5 +1,8 @@
 // Opening: line settings as applied, failures and their messages, the port choice,
 // exclusive opening across ports and processes, and nothing left behind.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -232,6 +235,34 @@ TEST_F(PortTest, SecondOpenerInThisProcessGetsAlreadyOpen) {
   port.SetOpen(false);
   second.SetOpen(true);
   EXPECT_TRUE(second.Open());
+}
+
+// Qt's lock file is named after the path, so a second path to the same device, or a
+// program that takes no lock file, meets the lock on the device itself.
+TEST_F(PortTest, ExclusiveOpeningHoldsForEveryPathToTheDevice) {
+  const QTemporaryDir dir;
+  const std::string link = (dir.path() + "/ttyLink").toStdString();
+  ASSERT_EQ(::symlink(device->slavePath().c_str(), link.c_str()), 0);
+  TApdComPort second;
+  second.SetComNumber(1);
+  second.SetDeviceResolver([&](std::uint16_t) { return std::optional(link); });
+
+  port.SetOpen(true);
+  EXPECT_THROW(second.SetOpen(true), EAlreadyOpen);
+  port.SetOpen(false);
+  second.SetOpen(true);
+  EXPECT_THROW(port.SetOpen(true), EAlreadyOpen);
+  second.SetOpen(false);
+
+  // Another program holding flock on the device, as many terminal programs do.
+  const int other = ::open(device->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_THROW(port.SetOpen(true), EAlreadyOpen);
+  EXPECT_FALSE(port.Open());
+  ::close(other);
+  port.SetOpen(true);
+  EXPECT_TRUE(port.Open());
 }
 
 TEST_F(PortTest, AnotherProcessGetsAlreadyOpenEitherWay) {
