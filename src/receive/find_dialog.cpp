@@ -1,0 +1,130 @@
+#include "receive/find_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include "textedit/codec.h"
+#include "textedit/model/cp936.h"
+
+namespace tarsimo::receive {
+namespace {
+
+// Length of the longest run of whole characters at the start of `bytes` that fits
+// in `budget` bytes.
+std::size_t FittingPrefix(const std::string& bytes, std::size_t budget) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t end = 0;
+  while (end < bytes.size()) {
+    const std::size_t next = end + textedit::cp936::CharLengthAt(data, bytes.size(), end);
+    if (next > budget) break;
+    end = next;
+  }
+  return end;
+}
+
+// Keeps a line edit's text to what code page 936 holds, within a number of bytes.
+// The text is split at the cursor so that, when it is too long, the part just
+// before the cursor gives way and the rest stays.
+class Cp936FieldValidator : public QValidator {
+ public:
+  Cp936FieldValidator(std::size_t maxBytes, QObject* parent)
+      : QValidator(parent), maxBytes_(maxBytes) {}
+
+  State validate(QString& input, int& pos) const override {
+    const QStringView text(input);
+    const std::string head = textedit::ToCp936(text.left(pos));
+    const std::string tail = textedit::ToCp936(text.mid(pos));
+    std::size_t headKept = head.size();
+    std::size_t tailKept = tail.size();
+    if (head.size() + tail.size() > maxBytes_) {
+      if (tail.size() <= maxBytes_) {
+        headKept = FittingPrefix(head, maxBytes_ - tail.size());
+      } else {
+        headKept = 0;
+        tailKept = FittingPrefix(tail, maxBytes_);
+      }
+    }
+    const QString shownHead = textedit::FromCp936(std::string_view(head).substr(0, headKept));
+    const QString shown =
+        shownHead + textedit::FromCp936(std::string_view(tail).substr(0, tailKept));
+    if (shown != input) input = shown;
+    pos = static_cast<int>(shownHead.size());
+    return Acceptable;
+  }
+
+ private:
+  std::size_t maxBytes_;
+};
+
+}  // namespace
+
+TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent, Qt::Tool) {
+  setWindowTitle(QStringLiteral("查找"));
+  setModal(false);
+
+  findField_ = new QLineEdit(this);
+  findField_->setValidator(new Cp936FieldValidator(kMaxSearchBytes, findField_));
+  auto* findLabel = new QLabel(QStringLiteral("查找内容(&N):"), this);
+  findLabel->setBuddy(findField_);
+
+  wholeWord_ = new QCheckBox(QStringLiteral("全字匹配(&W)"), this);
+  matchCase_ = new QCheckBox(QStringLiteral("区分大小写(&C)"), this);
+
+  auto* direction = new QGroupBox(QStringLiteral("方向"), this);
+  up_ = new QRadioButton(QStringLiteral("向上(&U)"), direction);
+  down_ = new QRadioButton(QStringLiteral("向下(&D)"), direction);
+  down_->setChecked(true);
+  auto* directionRow = new QHBoxLayout(direction);
+  directionRow->addWidget(up_);
+  directionRow->addWidget(down_);
+
+  findNext_ = new QPushButton(QStringLiteral("查找下一个(&F)"), this);
+  findNext_->setDefault(true);
+  cancel_ = new QPushButton(QStringLiteral("取消"), this);
+  connect(findNext_, &QPushButton::clicked, this, &TFindDialog::FindNext);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(findLabel, 0, 0);
+  fields->addWidget(findField_, 0, 1, 1, 2);
+  fields->addWidget(wholeWord_, 1, 0, 1, 2, Qt::AlignBottom);
+  fields->addWidget(matchCase_, 2, 0, 1, 2, Qt::AlignTop);
+  fields->addWidget(direction, 1, 2, 2, 1);
+
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(findNext_);
+  buttons->addWidget(cancel_);
+  buttons->addStretch();
+
+  auto* whole = new QHBoxLayout(this);
+  whole->addLayout(fields, 1);
+  whole->addLayout(buttons);
+  whole->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFindDialog::Open() {
+  if (!isVisible()) {
+    findField_->selectAll();
+    findField_->setFocus();
+    show();
+    // QDialog centres itself over its owner at every showing unless it was moved:
+    // only the first showing is centred, later ones keep the place it was left at.
+    setAttribute(Qt::WA_Moved);
+  }
+  raise();
+  activateWindow();
+}
+
+std::string TFindDialog::SearchText() const {
+  return textedit::ToCp936(findField_->text());
+}
+
+}  // namespace tarsimo::receive
