@@ -113,7 +113,7 @@ struct Series {
   std::function<void()> paint;
 };
 
-// Runs one series; returns false when it stopped early.
+// Runs one series, block by block.
 // With `sample` > 0 only the first `sample` appends of each block are timed (with
 // painting forced); the rest of the block is appended without painting, to reach
 // large texts in little time.
@@ -125,51 +125,43 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
   const std::size_t rssStart = ResidentBytes();
   const std::size_t appendsPerBlock =
       std::max<std::size_t>(1, total / kPiece / static_cast<std::size_t>(blocks));
+  auto unicodeOf = [baseline](const std::string& piece) {
+    return baseline ? QString::fromLatin1(piece.data(), qsizetype(piece.size())) : QString();
+  };
   std::size_t n = 0;
   std::size_t bytes = 0;
   double firstMean = 0, lastMean = 0, firstMedian = 0, lastMedian = 0;
   for (int block = 0; block < blocks; ++block) {
-    double sum = 0, worst = 0;
-    std::vector<double> times;
     const std::size_t timed = sample > 0 ? std::min(sample, appendsPerBlock) : appendsPerBlock;
-    for (std::size_t k = 0; k < appendsPerBlock; ++k, ++n) {
+    std::vector<double> times;
+    double worst = 0;
+    std::string stop;
+    for (std::size_t k = 0; k < appendsPerBlock && stop.empty(); ++k, ++n) {
       const std::string piece = MakePiece(s.shape, n);
-      if (k >= timed) {
-        QElapsedTimer untimed;
-        untimed.start();
-        s.append(piece,
-                 baseline ? QString::fromLatin1(piece.data(), qsizetype(piece.size())) : QString());
-        bytes += piece.size();
-        if (baseline && untimed.nsecsElapsed() > kBaselineLimitSeconds * 1e9) {
-          std::printf("  stopped in block %d: one append took over %.0f s at %.1f MB of text\n",
-                      block + 1, kBaselineLimitSeconds, bytes / 1048576.0);
-          return;
-        }
-        continue;
-      }
-      const QString unicode =
-          baseline ? QString::fromLatin1(piece.data(), qsizetype(piece.size())) : QString();
+      const QString unicode = unicodeOf(piece);
       QElapsedTimer timer;
       timer.start();
       s.append(piece, unicode);
-      s.paint();
+      if (k < timed) s.paint();
       const double us = timer.nsecsElapsed() / 1000.0;
-      sum += us;
-      times.push_back(us);
-      worst = std::max(worst, us);
       bytes += piece.size();
-      if (baseline && us > kBaselineLimitSeconds * 1e6) {
-        std::printf("  stopped in block %d: one append took %.2f s at %.1f MB of text\n", block + 1,
-                    us / 1e6, bytes / 1048576.0);
-        return;
+      if (k < timed) {
+        times.push_back(us);
+        worst = std::max(worst, us);
       }
-      if (baseline && ResidentBytes() > memoryLimit) {
-        std::printf("  stopped in block %d: resident memory passed %.1f GB at %.1f MB of text\n",
-                    block + 1, memoryLimit / 1073741824.0, bytes / 1048576.0);
-        return;
-      }
+      char reason[160] = "";
+      if (baseline && us > kBaselineLimitSeconds * 1e6)
+        std::snprintf(reason, sizeof reason, "one append took %.2f s", us / 1e6);
+      else if (baseline && ResidentBytes() > memoryLimit)
+        std::snprintf(reason, sizeof reason, "resident memory passed %.1f GB",
+                      memoryLimit / 1073741824.0);
+      stop = reason;
     }
-    const double mean = sum / static_cast<double>(timed);
+    if (times.empty()) times.push_back(0);
+    double sum = 0;
+    for (double t : times)
+      sum += t;
+    const double mean = sum / static_cast<double>(times.size());
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
                      times.end());
     const double median = times[times.size() / 2];
@@ -179,11 +171,14 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
     }
     lastMean = mean;
     lastMedian = median;
-    const double perByte =
-        double(ResidentBytes() - std::min(ResidentBytes(), rssStart)) / double(bytes);
-    std::printf("  %6d %10.1f %12.1f %12.1f %12.1f %12.3f\n", block + 1, bytes / 1048576.0, mean,
-                median, worst, perByte);
-    std::fflush(stdout);
+    const std::size_t rss = ResidentBytes();
+    const double perByte = double(rss - std::min(rss, rssStart)) / double(bytes);
+    std::printf("  %6d %10.1f %12.1f %12.1f %12.1f %12.3f%s\n", block + 1, bytes / 1048576.0, mean,
+                median, worst, perByte, stop.empty() ? "" : "  (block cut short)");
+    if (!stop.empty()) {
+      std::printf("  stopped: %s at %.1f MB of text\n", stop.c_str(), bytes / 1048576.0);
+      return;
+    }
   }
   std::printf("  last block / first block time per append: %.2f (mean), %.2f (median)\n",
               lastMean / firstMean, lastMedian / firstMedian);
