@@ -35,7 +35,8 @@
 //
 // User edits (typing, input method, Backspace, Delete, Enter as CR LF, cut, paste)
 // go through the model's undoable edits and set Modified; the model's line writes do
-// not. The caret moves over CR LF and over a double-byte character in one step.
+// not. The caret moves over CR LF and over a double-byte character in one step;
+// Ctrl+Backspace and Ctrl+Delete remove a word.
 // Pasted line ends of any kind become CR LF. Tab and Shift+Tab move the focus, as in
 // a dialog. KeyDown is emitted for every key press (modifier keys included) before
 // the widget handles the key; the editing keys (copy, cut, paste, undo, select all)

@@ -120,12 +120,16 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* e) {
       d.caretAtRowEnd = end != m.Size() && d.RowOf(end) != row;
       return;
     }
-    case Qt::Key_Backspace:
+    case Qt::Key_Backspace: {
       if (hasSelection) return UserDelete(selStart, selEnd - selStart);
-      return UserDelete(d.StepBack(caret), caret - d.StepBack(caret));
-    case Qt::Key_Delete:
+      const std::size_t from = ctrl ? d.WordBack(caret) : d.StepBack(caret);
+      return UserDelete(from, caret - from);
+    }
+    case Qt::Key_Delete: {
       if (hasSelection) return UserDelete(selStart, selEnd - selStart);
-      return UserDelete(caret, d.StepForward(caret) - caret);
+      const std::size_t to = ctrl ? d.WordForward(caret) : d.StepForward(caret);
+      return UserDelete(caret, to - caret);
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return UserReplaceSelection("\r\n");

@@ -27,6 +27,11 @@ TEST_F(WidgetTest, TypesAsciiEnterAndCommittedChinese) {
   Key(Qt::Key_Home);
   Key(Qt::Key_Delete);
   EXPECT_EQ(edit.Text(), "B c");
+  Key(Qt::Key_Delete, Qt::ControlModifier);  // a word and the blank after it
+  EXPECT_EQ(edit.Text(), "c");
+  Key(Qt::Key_End);
+  Key(Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), "");
 }
 
 TEST_F(WidgetTest, LineWritesAreNotUserModifications) {
