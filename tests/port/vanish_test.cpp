@@ -86,6 +86,25 @@ TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
   }
 }
 
+// A pulled USB adapter: the kernel hangs the line up, reads return end-of-file and
+// Qt reports no error at all, so the port's own watch on the line must see it.
+TEST_F(PortTest, HungUpLineClosesThePortWithTheCpuIdle) {
+  QSignalSpy vanished(&port, &TApdComPort::Vanished);
+  port.SetOpen(true);
+  if (!device->hangUpSlave()) GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
+  const double cpu = cpuSecondsDuring([&] {
+    EXPECT_TRUE(pumpUntil([&] { return vanished.count() == 1; }, 2s));
+    pumpFor(1000ms);
+  });
+  EXPECT_LT(cpu, 0.2);
+  EXPECT_FALSE(port.Open());
+  EXPECT_EQ(vanished.count(), 1);
+  device = std::make_unique<PtyDevice>();
+  port.SetOpen(true);
+  device->write("again");
+  ASSERT_TRUE(receiveCount(5));
+}
+
 TEST_F(PortTest, WriteAfterAVanishBeforeItsNoticeMeetsAClosedPort) {
   QSignalSpy vanished(&port, &TApdComPort::Vanished);
   port.SetOpen(true);

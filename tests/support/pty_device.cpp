@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -106,6 +107,10 @@ SlaveTermios PtyDevice::slaveTermios() const {
 void PtyDevice::closeMaster() {
   if (master_ >= 0) ::close(master_);
   master_ = -1;
+}
+
+bool PtyDevice::hangUpSlave() {
+  return ::ioctl(slave_, TIOCVHANGUP) == 0;
 }
 
 void PtyDevice::closeSlave() {

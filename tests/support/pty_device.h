@@ -52,6 +52,10 @@ class PtyDevice {
   void closeMaster();
   // Also drops the device's own slave descriptor.
   void closeSlave();
+  // Hangs up the slave the way the kernel does when a USB adapter is pulled: every
+  // descriptor of it then reads end-of-file and polls as hung up. Needs
+  // CAP_SYS_ADMIN; false without it.
+  bool hangUpSlave();
 
  private:
   int master_ = -1;
