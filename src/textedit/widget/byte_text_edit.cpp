@@ -274,7 +274,8 @@ void ByteTextEdit::scrollContentsBy(int, int) {
 void ByteTextEdit::RelayoutForWidth() {
   const int columns =
       static_cast<int>((viewport()->width() - 2 * impl_->margin) / impl_->cellWidth);
-  if (std::max(columns, RowLayout::kMinWidth) == impl_->layout.Width()) return;
+  if (std::clamp(columns, RowLayout::kMinWidth, RowLayout::kMaxWidth) == impl_->layout.Width())
+    return;
   const bool follow = impl_->AtEnd();
   impl_->layout.SetWidth(impl_->model, columns);
   impl_->caretAtRowEnd = false;

@@ -28,15 +28,28 @@ bool FullAsciiRow(ByteReader& reader, std::size_t start, int width) {
 RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells) {
   if (!cells && FullAsciiRow(reader, start, width))
     return {start + static_cast<std::size_t>(width), false};
+  // A row holds at most `width` bytes of cells and a break of two; with one byte of
+  // look-ahead the whole decision lies in this piece, which is shorter only where the
+  // text ends.
+  const std::string_view piece = reader.Contiguous(start, static_cast<std::size_t>(width) + 3);
+  const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
+  const std::size_t n = piece.size();
   int column = 0;
-  std::size_t p = start;
+  std::size_t i = 0;
   for (;;) {
-    const int b = reader.At(p);
-    if (b < 0) return {p, true};
+    if (!cells) {  // runs of printable ASCII, one cell each
+      const std::size_t room = std::min(n, i + static_cast<std::size_t>(width - column));
+      const std::size_t from = i;
+      while (i < room && static_cast<unsigned char>(data[i] - 0x20) <= 0x5E)
+        ++i;
+      column += static_cast<int>(i - from);
+    }
+    if (i >= n) return {start + i, true};
+    const unsigned char b = data[i];
     if (b == '\r' || b == '\n') {
-      const std::uint8_t bytes = (b == '\r' && reader.At(p + 1) == '\n') ? 2 : 1;
-      if (cells) cells->push_back({p, CellKind::Break, bytes, column, 0});
-      return {p + bytes, false};
+      const std::uint8_t bytes = (b == '\r' && i + 1 < n && data[i + 1] == '\n') ? 2 : 1;
+      if (cells) cells->push_back({start + i, CellKind::Break, bytes, column, 0});
+      return {start + i + bytes, false};
     }
     CellKind kind = CellKind::Text;
     std::uint8_t bytes = 1;
@@ -47,9 +60,7 @@ RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<Ro
     } else if (b < 0x20 || b == 0x7F) {
       kind = CellKind::Control;
     } else if (b >= 0x80) {
-      const int trail = reader.At(p + 1);
-      if (cp936::IsLeadByte(static_cast<unsigned char>(b)) && trail >= 0 &&
-          cp936::IsTrailByte(static_cast<unsigned char>(trail))) {
+      if (cp936::IsLeadByte(b) && i + 1 < n && cp936::IsTrailByte(data[i + 1])) {
         kind = CellKind::Wide;
         bytes = 2;
         wide = 2;
@@ -57,15 +68,15 @@ RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<Ro
         kind = CellKind::NoChar;
       }
     }
-    if (wide <= 0 || column + wide > width) return {p, false};
-    if (cells) cells->push_back({p, kind, bytes, column, wide});
+    if (wide <= 0 || column + wide > width) return {start + i, false};
+    if (cells) cells->push_back({start + i, kind, bytes, column, wide});
     column += wide;
-    p += bytes;
+    i += bytes;
   }
 }
 
 void RowLayout::SetWidth(const ByteTextModel& model, int columns) {
-  columns = std::max(columns, kMinWidth);
+  columns = std::clamp(columns, kMinWidth, kMaxWidth);
   if (columns == width_) return;
   width_ = columns;
   Rebuild(model);

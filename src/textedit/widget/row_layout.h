@@ -59,8 +59,9 @@ class RowLayout {
   static constexpr std::uint64_t kCheckpointRows = 16;
   static constexpr std::size_t kCheckpointBytes = 4096;
   static constexpr int kMinWidth = 2;
+  static constexpr int kMaxWidth = 4096;
 
-  // Columns per row (at least kMinWidth); rebuilds all rows when it changes.
+  // Columns per row (kMinWidth to kMaxWidth); rebuilds all rows when it changes.
   void SetWidth(const ByteTextModel& model, int columns);
   int Width() const { return width_; }
 
