@@ -6,24 +6,29 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "app/about_placeholder.h"
+#include "about/about.h"
 #include "app/clock_text.h"
 #include "app/main_form_devices.h"
+#include "app/main_form_settings.h"
 #include "app/shape.h"
 #include "app/size_minimum.h"
 #include "app/status_bar.h"
 #include "common/error_display.h"
 #include "portsetup/selector_box.h"
+#include "receive/find_dialog.h"
+#include "receive/receive_step.h"
+#include "settings/form_settings.h"
+#include "settings/ini_file.h"
 #include "textedit/codec.h"
 #include "textedit/widget/byte_text_edit.h"
+#include "transmit/auto_send.h"
+#include "transmit/sender.h"
 
 namespace tarsimo::app {
 
 TMainForm* MainForm = nullptr;
 
 namespace {
-const QString kSendPrefix = QStringLiteral("发送：");
-const QString kRecvPrefix = QStringLiteral("接收：");
 const QString kVersionText = QStringLiteral("版本号：V1.18");
 }  // namespace
 
@@ -37,6 +42,8 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   setWindowTitle(QApplication::applicationDisplayName());
   BuildComponents();
   BuildControls();
+  BuildReceiver();
+  BuildSender();
   BindHandlers();
   ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
     if (!resolver_) return std::nullopt;
@@ -91,15 +98,30 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (RunGuarded([this] { FormClose(); }))
+  // A period that is no whole number keeps the window open, so that the user can
+  // correct it; a settings file that cannot be written does not keep the user from
+  // quitting.
+  try {
+    FormClose();
     event->accept();
-  else
+  } catch (const settings::EIniWriteError& e) {
+    ShowException(e);
+    event->accept();
+  } catch (const std::exception& e) {
+    ShowException(e);
     event->ignore();
+  } catch (...) {
+    ShowUnknownException();
+    event->ignore();
+  }
 }
 
 // ---- Window events
 
-void TMainForm::FormCreate() {}
+void TMainForm::FormCreate() {
+  MainFormSettings form(*this);
+  settings::FormCreate(settingsPath_, form);
+}
 
 void TMainForm::FormShow() {
   // The caption and port selection restored by FormCreate are kept: the port opened
@@ -115,15 +137,18 @@ void TMainForm::FormResize() {
   if (held != outer) SetOuterSize(held);
 }
 
-void TMainForm::FormClose() {}
+void TMainForm::FormClose() {
+  const MainFormSettings form(*this);
+  settings::FormClose(settingsPath_, form);
+}
 
 // ---- Application shell
 
 void TMainForm::InitDate() {
   RecvCount = 0;
   SendCount = 0;
-  StatusBar->SetPanelNumber(1, kSendPrefix, SendCount);
-  StatusBar->SetPanelNumber(2, kRecvPrefix, RecvCount);
+  StatusBar->SetPanelText(1, transmit::SendPanelText(SendCount));
+  StatusBar->SetPanelText(2, receive::RecvPanelText(RecvCount));
 }
 
 void TMainForm::Timer_WatchStateTimer() {
@@ -182,27 +207,5 @@ void TMainForm::RefreshPortTooltips() {
     CB_ComNum->setItemData(i, DeviceTooltip(device), Qt::ToolTipRole);
   }
 }
-
-// ---- Receive: joined to the window by the receive subsystem.
-
-void TMainForm::ComPort1Trigger(port::TApdComPort&, std::uint16_t, std::uint16_t, std::uint16_t) {}
-void TMainForm::Btn_ClearViewClick() {}
-void TMainForm::Btn_SaveViewClick() {}
-void TMainForm::Memo_ShowKeyDown(int, Qt::KeyboardModifiers) {}
-void TMainForm::FindDialog1Find() {}
-void TMainForm::N6Click() {}
-void TMainForm::N2Click() {}
-void TMainForm::N1Click() {}
-void TMainForm::N3Click() {}
-void TMainForm::N4Click() {}
-
-// ---- Transmit: joined to the window by the transmit subsystem.
-
-void TMainForm::Btn_SendClick() {}
-void TMainForm::CB_AutoSendClick() {}
-void TMainForm::Timer_AutoSendTimer() {}
-void TMainForm::Btn_OpenFileClick() {}
-void TMainForm::Btn_ClearMomeClick() {}
-void TMainForm::Edt_IntervalKeyPress(char&) {}
 
 }  // namespace tarsimo::app

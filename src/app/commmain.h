@@ -5,8 +5,7 @@
 // Principles of operation
 // - Each handler keeps the name of its control and event (Btn_SendClick,
 //   Timer_WatchStateTimer ...) and is a thin call into the subsystem that holds its
-//   logic (portsetup/, receive/, transmit/, settings/). Handlers of subsystems not
-//   yet joined to the window have empty bodies.
+//   logic (portsetup/, receive/, transmit/, settings/).
 // - Every bound handler runs inside the default handler's guard
 //   (common/error_display.h): an exception that escapes it is shown in a modal box
 //   and the window goes on as it was. Called directly (as tests do), the handlers
@@ -22,6 +21,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,10 +47,20 @@ class ByteTextEdit;
 namespace tarsimo::portsetup {
 class SelectorBox;
 }
+namespace tarsimo::about {
+class TAboutBox;
+}
+namespace tarsimo::receive {
+class Receiver;
+class TFindDialog;
+}  // namespace tarsimo::receive
+namespace tarsimo::transmit {
+class AutoSendTimer;
+class Sender;
+}  // namespace tarsimo::transmit
 
 namespace tarsimo::app {
 
-class TAboutBox;
 class TShape;
 class TStatusBar;
 
@@ -100,7 +110,7 @@ class TMainForm : public QMainWindow {
 
   // ---- Receive
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
-                       std::uint16_t data);
+                       std::uint16_t count);
   void Btn_ClearViewClick();
   void Btn_SaveViewClick();
   void Memo_ShowKeyDown(int key, Qt::KeyboardModifiers shift);
@@ -110,6 +120,8 @@ class TMainForm : public QMainWindow {
   void N1Click();
   void N3Click();
   void N4Click();
+  // Clears the view when automatic clearing is on and it holds over 10000 bytes.
+  void Memo_ShowChange();
 
   // ---- Transmit
   void Btn_SendClick();
@@ -130,7 +142,7 @@ class TMainForm : public QMainWindow {
   QTimer* Timer_AutoSend = nullptr;
   QFileDialog* SaveDialog1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
-  QDialog* FindDialog1 = nullptr;  // the search's find dialog takes its place
+  receive::TFindDialog* FindDialog1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* N6 = nullptr;
   QAction* N5 = nullptr;
@@ -138,7 +150,7 @@ class TMainForm : public QMainWindow {
   QAction* N1 = nullptr;
   QAction* N3 = nullptr;
   QAction* N4 = nullptr;
-  TAboutBox* AboutBox = nullptr;
+  about::TAboutBox* AboutBox = nullptr;  // created by start-up, after the window
 
   // ---- Regions
   TStatusBar* StatusBar = nullptr;
@@ -194,10 +206,15 @@ class TMainForm : public QMainWindow {
   void BuildComponents();
   void BuildControls();
   void BindHandlers();
+  void BuildReceiver();
+  void BuildSender();
   void PaintLamp(const QColor& colour);
   portsetup::PortBoxReading ReadPortBox() const;
   void RefreshPortTooltips();
 
+  std::unique_ptr<receive::Receiver> receiver_;
+  std::unique_ptr<transmit::Sender> sender_;
+  std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::string settingsPath_;
   DeviceResolver resolver_;
   DeviceLister lister_;

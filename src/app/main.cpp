@@ -5,16 +5,18 @@
 
 #include <QApplication>
 
-#include "app/about_placeholder.h"
+#include "about/about.h"
+#include "about/app_icon.h"
 #include "app/commmain.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarsimo"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
+  QApplication::setWindowIcon(tarsimo::about::ApplicationIcon());
 
   tarsimo::app::TMainForm mainForm;
-  mainForm.AboutBox = new tarsimo::app::TAboutBox(&mainForm);
+  mainForm.AboutBox = new tarsimo::about::TAboutBox(&mainForm);
   mainForm.show();
   return QApplication::exec();
 }

@@ -11,6 +11,7 @@
 #include "app/key_press_bridge.h"
 #include "common/error_display.h"
 #include "portsetup/selector_box.h"
+#include "receive/find_dialog.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::app {
@@ -40,6 +41,7 @@ void TMainForm::BindHandlers() {
           [this](int key, Qt::KeyboardModifiers shift) {
             RunGuarded([&] { Memo_ShowKeyDown(key, shift); });
           });
+  Bind(FindDialog1, &receive::TFindDialog::FindNext, this, &TMainForm::FindDialog1Find);
   Bind(N6, &QAction::triggered, this, &TMainForm::N6Click);
   Bind(N2, &QAction::triggered, this, &TMainForm::N2Click);
   Bind(N1, &QAction::triggered, this, &TMainForm::N1Click);

@@ -113,7 +113,6 @@ void TMainForm::BuildComponents() {
 
   SaveDialog1 = NewFileDialog(this, "SaveDialog1", "保存为", QFileDialog::AcceptSave);
   OpenDialog1 = NewFileDialog(this, "OpenDialog1", "打开", QFileDialog::AcceptOpen);
-  FindDialog1 = Named(new QDialog(this), "FindDialog1");
 
   PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
   N6 = Named(PopupMenu1->addAction(QStringLiteral("撤消(&z)")), "N6");

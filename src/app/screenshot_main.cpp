@@ -13,9 +13,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "app/about_placeholder.h"
+#include "about/about.h"
 #include "app/commmain.h"
-#include "portsetup/selector_box.h"
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,14 +43,11 @@ int main(int argc, char* argv[]) {
     return device;
   });
   form.SetDeviceLister({});
-  // The selections a first start makes.
-  form.CB_ComNum->SetItemIndex(0);
-  form.CB_Baud->SetItemIndex(6);
-  form.CB_Parity->SetItemIndex(2);
-  form.CB_DataBits->SetItemIndex(3);
-  form.CB_StopBits->SetItemIndex(0);
-  form.AboutBox = new tarsimo::app::TAboutBox(&form);
+  form.AboutBox = new tarsimo::about::TAboutBox(&form);
   form.show();
+  // A device greeting the terminal, so the picture shows received text.
+  const char greeting[] = "Tarsimo ready\r\nOK\r\n";
+  if (::write(master, greeting, sizeof greeting - 1) < 0) std::perror("write");
 
   QElapsedTimer waited;
   waited.start();

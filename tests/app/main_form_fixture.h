@@ -1,7 +1,8 @@
 #pragma once
 // A main window under test: a settings file in a temporary folder whose "Ports"
 // section maps Com1 to Com11 to pseudo-terminal test devices and Com12 to a path
-// that does not exist, so no test ever reaches a device of the machine.
+// that does not exist, so no test ever reaches a device of the machine. The file
+// holds no other section, so the window starts as on a first start.
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,14 @@
 #include <array>
 #include <memory>
 
-#include "app/about_placeholder.h"
+#include "about/about.h"
 #include "app/commmain.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
 #include "modal_watcher.h"
 #include "portsetup/port_reopen.h"
 #include "portsetup/selector_box.h"
+#include "receive/find_dialog.h"
 #include "support/pty_device.h"
 
 namespace tarsimo::app::testing {
@@ -56,24 +58,25 @@ class MainFormTest : public ::testing::Test {
 
   PtyDevice& Device(int comNumber) { return *devices.at(static_cast<std::size_t>(comNumber - 1)); }
 
+  // Adds lines to the settings file.
+  void AddSettings(const QByteArray& lines) {
+    QFile file(QString::fromStdString(settingsPath));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(lines);
+  }
+  QByteArray SettingsText() const {
+    QFile file(QString::fromStdString(settingsPath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
   // Creates the window as start-up does, hidden.
   void Create() {
     form = std::make_unique<TMainForm>(settingsPath);
-    form->AboutBox = new TAboutBox(form.get());
+    form->AboutBox = new about::TAboutBox(form.get());
   }
-  // The selections a first start without a settings file makes (Com1, 9600, pNone,
-  // 8, 1).
-  void SelectFirstStartEntries() {
-    form->CB_ComNum->SetItemIndex(0);
-    form->CB_Baud->SetItemIndex(6);
-    form->CB_Parity->SetItemIndex(2);
-    form->CB_DataBits->SetItemIndex(3);
-    form->CB_StopBits->SetItemIndex(0);
-  }
-  // Creates, selects the first start's entries and shows the window.
+  // Creates and shows the window.
   void Start() {
     Create();
-    SelectFirstStartEntries();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }

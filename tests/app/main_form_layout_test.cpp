@@ -20,9 +20,11 @@ void ExpectCaption(T* control, const char* name, const char* caption) {
   EXPECT_EQ(control->text(), QString::fromUtf8(caption)) << name;
 }
 
-TEST_F(MainFormTest, ControlsAreInTheirDesignState) {
-  Create();
+TEST_F(MainFormTest, FirstStartShowsTheDesignWithTheSettingsDefaults) {
+  Start();
   TMainForm& f = *form;
+  EXPECT_EQ(f.frameGeometry(), QRect(100, 100, 670, 490));
+  EXPECT_FALSE(f.isMaximized());
   EXPECT_EQ(f.windowTitle(), "Tarsimo");
   EXPECT_EQ(f.font().family(), "WenQuanYi Zen Hei Mono");
   EXPECT_EQ(f.font().pixelSize(), 12);
@@ -83,21 +85,17 @@ TEST_F(MainFormTest, ControlsAreInTheirDesignState) {
     for (int i = 0; i < s.box->count(); ++i)
       entries << s.box->itemText(i);
     EXPECT_EQ(entries, s.entries);
-    EXPECT_EQ(s.box->ItemIndex(), -1);
+    EXPECT_EQ(s.box->itemText(s.box->ItemIndex()), s.text);
     EXPECT_EQ(s.box->Text(), s.text);
     EXPECT_TRUE(s.box->isEditable());
   }
 
   EXPECT_EQ(f.Shape_ComState->size(), QSize(19, 19));
-  EXPECT_EQ(Lamp(), QColor(255, 0, 0));
-  EXPECT_FALSE(f.ComPort1->Open());
-  EXPECT_EQ(f.ComPort1->Baud(), 9600);
+  EXPECT_EQ(Lamp(), QColor(255, 0, 0));  // until the first tick
   EXPECT_TRUE(f.Timer_WatchState->isActive());
   EXPECT_EQ(f.Timer_WatchState->interval(), 500);
   EXPECT_FALSE(f.Timer_AutoSend->isActive());
   EXPECT_EQ(f.Timer_AutoSend->interval(), 1000);
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(f.StatusBar->PanelText(i), "") << i;
   EXPECT_EQ(f.RecvCount, 0);
   EXPECT_EQ(f.SendCount, 0);
 
@@ -116,12 +114,42 @@ TEST_F(MainFormTest, ControlsAreInTheirDesignState) {
   EXPECT_EQ(f.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
   EXPECT_EQ(f.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_FALSE(f.AboutBox->isVisible());
+  EXPECT_FALSE(f.FindDialog1->isVisible());
+}
+
+TEST_F(MainFormTest, ComponentsStartClosedBeforeTheFirstShow) {
+  Create();
+  EXPECT_FALSE(form->ComPort1->Open());
+  EXPECT_EQ(form->ComPort1->Baud(), 9600);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(form->StatusBar->PanelText(i), "") << i;
+}
+
+TEST_F(MainFormTest, StoredIndexMinusOneLeavesTheSelectorsAsDesigned) {
+  AddSettings(
+      "[parameter]\r\nComNum=-1\r\nBaud=-1\r\nParity=-1\r\nDataBits=-1\r\n"
+      "StopBits=-1\r\nOpen=1\r\n");
+  Create();
+  const std::pair<portsetup::SelectorBox*, const char*> selectors[] = {{form->CB_ComNum, "Com1"},
+                                                                       {form->CB_Baud, "9600"},
+                                                                       {form->CB_Parity, "pNone"},
+                                                                       {form->CB_DataBits, "8"},
+                                                                       {form->CB_StopBits, "1"}};
+  for (auto [box, text] : selectors) {
+    EXPECT_EQ(box->ItemIndex(), -1) << text;
+    EXPECT_EQ(box->Text(), text);
+  }
+  EXPECT_TRUE(form->chk_PortClose->isChecked());
+  form->show();  // the switch keeps the port closed: no port is asked for
+  EXPECT_FALSE(form->ComPort1->Open());
+  EXPECT_EQ(form->ComPort1->ComNumber(), 0);
 }
 
 TEST_F(MainFormTest, RegionsHaveTheirDesignSizes) {
   Start();
   TMainForm& f = *form;
-  EXPECT_EQ(f.OuterSize(), QSize(677, 525));
+  f.SetOuterSize({677, 525});
+  ASSERT_TRUE(WaitUntil([&] { return f.OuterSize() == QSize(677, 525); }));
   const QRect client = f.rect();
   auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
 
@@ -187,7 +215,6 @@ TEST_F(MainFormTest, SizeIsHeldToTheMinimumOnEachAxisAlone) {
 
 TEST_F(MainFormTest, SizeSetBeforeTheFirstShowIsHeldWhenShown) {
   Create();
-  SelectFirstStartEntries();
   form->move(100, 100);
   form->SetOuterSize({500, 300});  // the settings file's default size
   form->show();

@@ -11,7 +11,6 @@ namespace {
 
 TEST_F(MainFormTest, FirstShowZeroesTheCountersAndOpensThePortShown) {
   Create();
-  SelectFirstStartEntries();
   form->RecvCount = 3;
   form->show();
   TMainForm& f = *form;
@@ -32,7 +31,6 @@ TEST_F(MainFormTest, FirstShowZeroesTheCountersAndOpensThePortShown) {
 
 TEST_F(MainFormTest, PortThatFailsAtFirstShowIsReportedBeforeTheWindowAppears) {
   Create();
-  SelectFirstStartEntries();
   form->CB_ComNum->SetItemIndex(11);  // Com12: no such device
   bool visibleDuringBox = true;
   ModalWatcher watcher([&](QWidget* modal) {
@@ -114,7 +112,7 @@ TEST_F(MainFormTest, AboutBoxIsModalWhileTimersGoOn) {
   });
   QTest::mouseClick(form->Btn_About, Qt::LeftButton);
   ASSERT_EQ(watcher.Seen().size(), 1u);
-  EXPECT_EQ(watcher.Seen()[0].className, "tarsimo::app::TAboutBox");
+  EXPECT_EQ(watcher.Seen()[0].className, "tarsimo::about::TAboutBox");
   EXPECT_GE(ticksDuringBox, 1);
   EXPECT_FALSE(form->AboutBox->isVisible());
 }

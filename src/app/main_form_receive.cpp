@@ -1,0 +1,90 @@
+// The receive view's handlers: the receive step, clearing, saving, the context menu
+// and the search. The logic lives in receive/.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+
+#include "app/commmain.h"
+#include "app/status_bar.h"
+#include "common/error_display.h"
+#include "receive/find_dialog.h"
+#include "receive/find_step.h"
+#include "receive/receive_step.h"
+#include "receive/save_view.h"
+#include "textedit/widget/byte_text_edit.h"
+
+namespace tarsimo::app {
+
+void TMainForm::BuildReceiver() {
+  FindDialog1 = new receive::TFindDialog(this);
+  FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
+  receiver_ = std::make_unique<receive::Receiver>(
+      Memo_Show->Model(), RecvCount,
+      [this] {
+        return receive::ReceiveChoices{CB_HexGet->isChecked(), CB_StopShow->isChecked(),
+                                       CB_Show->isChecked()};
+      },
+      [this](const QString& text) { StatusBar->SetPanelText(2, text); });
+}
+
+void TMainForm::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
+                                std::uint16_t triggerHandle, std::uint16_t count) {
+  receiver_->ComPort1Trigger(cp, msg, triggerHandle, count);
+}
+
+void TMainForm::Btn_ClearViewClick() {
+  Memo_Show->Clear();
+}
+
+void TMainForm::Btn_SaveViewClick() {
+  if (SaveDialog1->exec() != QDialog::Accepted) return;
+  const QStringList chosen = SaveDialog1->selectedFiles();
+  if (chosen.isEmpty()) return;
+  receive::SaveViewAsRtf(Memo_Show->Model(), chosen.first());
+}
+
+void TMainForm::Memo_ShowChange() {
+  // Bound to no event: the automatic clearing stays as designed, without effect.
+  if (!CB_Clear->isChecked()) return;
+  if (Memo_Show->Model().Size() > 10000) Memo_Show->Clear();
+}
+
+void TMainForm::N6Click() {
+  Memo_Show->Undo();
+}
+void TMainForm::N2Click() {
+  Memo_Show->Cut();
+}
+void TMainForm::N1Click() {
+  Memo_Show->Copy();
+}
+void TMainForm::N3Click() {
+  Memo_Show->Paste();
+}
+void TMainForm::N4Click() {
+  Memo_Show->SelectAll();
+}
+
+void TMainForm::Memo_ShowKeyDown(int key, Qt::KeyboardModifiers shift) {
+  switch (receive::Memo_ShowKeyDown(key, shift, QApplication::mouseButtons())) {
+    case receive::ViewKeyAction::Find:
+      FindDialog1Find();
+      break;
+    case receive::ViewKeyAction::OpenFindDialog:
+      FindDialog1->Open();
+      break;
+    case receive::ViewKeyAction::None:
+      break;
+  }
+}
+
+void TMainForm::FindDialog1Find() {
+  if (receive::FindDialog1Find(Memo_Show->Model(), FindDialog1->SearchText(),
+                               [](const QString& text) { ShowSystemMessage(text); })) {
+    Memo_Show->setFocus();
+    Memo_Show->ScrollSelectionIntoView();
+  }
+}
+
+}  // namespace tarsimo::app

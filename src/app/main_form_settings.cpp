@@ -1,0 +1,112 @@
+#include "app/main_form_settings.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "app/commmain.h"
+#include "portsetup/selector_box.h"
+#include "textedit/codec.h"
+
+namespace tarsimo::app {
+
+namespace {
+
+QCheckBox* BoxOf(const TMainForm& form, settings::CheckBox box) {
+  switch (box) {
+    case settings::CheckBox::HexGet:
+      return form.CB_HexGet;
+    case settings::CheckBox::StopShow:
+      return form.CB_StopShow;
+    case settings::CheckBox::Clear:
+      return form.CB_Clear;
+    case settings::CheckBox::Show:
+      return form.CB_Show;
+    case settings::CheckBox::HexSend:
+      return form.CB_hexSend;
+    case settings::CheckBox::PortClose:
+      return form.chk_PortClose;
+  }
+  return nullptr;
+}
+
+portsetup::SelectorBox* SelectorOf(const TMainForm& form, settings::Selector selector) {
+  switch (selector) {
+    case settings::Selector::ComNum:
+      return form.CB_ComNum;
+    case settings::Selector::Baud:
+      return form.CB_Baud;
+    case settings::Selector::Parity:
+      return form.CB_Parity;
+    case settings::Selector::DataBits:
+      return form.CB_DataBits;
+    case settings::Selector::StopBits:
+      return form.CB_StopBits;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void MainFormSettings::SetTop(std::int32_t top) {
+  form_.move(form_.frameGeometry().left(), top);
+}
+
+void MainFormSettings::SetLeft(std::int32_t left) {
+  form_.move(left, form_.frameGeometry().top());
+}
+
+void MainFormSettings::SetWidth(std::int32_t width) {
+  form_.SetOuterSize({width, form_.OuterSize().height()});
+}
+
+void MainFormSettings::SetHeight(std::int32_t height) {
+  form_.SetOuterSize({form_.OuterSize().width(), height});
+}
+
+void MainFormSettings::SetCaption(const std::string& caption) {
+  form_.setWindowTitle(textedit::FromCp936(caption));
+}
+
+void MainFormSettings::SetChecked(settings::CheckBox box, bool checked) {
+  BoxOf(form_, box)->setChecked(checked);
+}
+
+void MainFormSettings::SetSelectorIndex(settings::Selector selector, std::int32_t index) {
+  SelectorOf(form_, selector)->SetItemIndex(index);
+}
+
+void MainFormSettings::SetIntervalText(const std::string& text) {
+  form_.Edt_Interval->setText(textedit::FromCp936(text));
+}
+
+void MainFormSettings::SetMaximized(bool maximized) {
+  form_.setWindowState(maximized ? (form_.windowState() | Qt::WindowMaximized)
+                                 : (form_.windowState() & ~Qt::WindowMaximized));
+}
+
+settings::WindowBounds MainFormSettings::Bounds() const {
+  const QRect frame = form_.frameGeometry();
+  return {frame.top(), frame.left(), frame.width(), frame.height()};
+}
+
+std::string MainFormSettings::Caption() const {
+  return textedit::ToCp936(form_.windowTitle());
+}
+
+bool MainFormSettings::Checked(settings::CheckBox box) const {
+  return BoxOf(form_, box)->isChecked();
+}
+
+std::int32_t MainFormSettings::SelectorIndex(settings::Selector selector) const {
+  return SelectorOf(form_, selector)->ItemIndex();
+}
+
+std::string MainFormSettings::IntervalText() const {
+  return textedit::ToCp936(form_.Edt_Interval->text());
+}
+
+bool MainFormSettings::Maximized() const {
+  return form_.isMaximized();
+}
+
+}  // namespace tarsimo::app

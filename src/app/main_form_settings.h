@@ -1,0 +1,39 @@
+#pragma once
+// The main window as the settings file sees it: its bounds, caption, check boxes,
+// selectors, interval text and state, each set and read as the settings do.
+
+#include "settings/form_settings.h"
+
+namespace tarsimo::app {
+
+class TMainForm;
+
+class MainFormSettings : public settings::SettingsForm {
+ public:
+  explicit MainFormSettings(TMainForm& form) : form_(form) {}
+
+  void SetTop(std::int32_t top) override;
+  void SetLeft(std::int32_t left) override;
+  void SetWidth(std::int32_t width) override;
+  void SetHeight(std::int32_t height) override;
+  void SetCaption(const std::string& caption) override;
+  // Runs the box's handler when the state changes, as a click would.
+  void SetChecked(settings::CheckBox box, bool checked) override;
+  // Raises nothing.
+  void SetSelectorIndex(settings::Selector selector, std::int32_t index) override;
+  void SetIntervalText(const std::string& text) override;
+  // Takes effect when the window is first shown.
+  void SetMaximized(bool maximized) override;
+
+  settings::WindowBounds Bounds() const override;
+  std::string Caption() const override;
+  bool Checked(settings::CheckBox box) const override;
+  std::int32_t SelectorIndex(settings::Selector selector) const override;
+  std::string IntervalText() const override;
+  bool Maximized() const override;
+
+ private:
+  TMainForm& form_;
+};
+
+}  // namespace tarsimo::app

@@ -1,0 +1,62 @@
+// The send area's handlers: sending, automatic sending, the interval's key filter,
+// loading and clearing the send box. The logic lives in transmit/.
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QThread>
+
+#include "app/commmain.h"
+#include "app/status_bar.h"
+#include "common/error_display.h"
+#include "textedit/codec.h"
+#include "textedit/widget/byte_text_edit.h"
+#include "transmit/auto_send.h"
+#include "transmit/interval_key_filter.h"
+#include "transmit/send_file.h"
+#include "transmit/sender.h"
+
+namespace tarsimo::app {
+
+void TMainForm::BuildSender() {
+  transmit::SendCollaborators with;
+  with.sendText = [this] { return SendMemo->Text(); };
+  with.hexMode = [this] { return CB_hexSend->isChecked(); };
+  with.processEvents = [] { QCoreApplication::processEvents(); };
+  with.sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+  with.showMessage = [](const QString& text) { ShowSystemMessage(text); };
+  with.setPanel1 = [this](const QString& text) { StatusBar->SetPanelText(1, text); };
+  sender_ = std::make_unique<transmit::Sender>(*ComPort1, SendCount, std::move(with));
+  autoSend_ = std::make_unique<transmit::AutoSendTimer>(*Timer_AutoSend);
+}
+
+void TMainForm::Btn_SendClick() {
+  sender_->Btn_SendClick();
+}
+
+void TMainForm::Timer_AutoSendTimer() {
+  sender_->Timer_AutoSendTimer();
+}
+
+void TMainForm::CB_AutoSendClick() {
+  transmit::CB_AutoSendClick(CB_AutoSend->isChecked(), textedit::ToCp936(Edt_Interval->text()),
+                             *autoSend_, *sender_);
+}
+
+void TMainForm::Edt_IntervalKeyPress(char& key) {
+  if (!transmit::Edt_IntervalKeyPress(static_cast<unsigned char>(key))) key = 0;
+}
+
+void TMainForm::Btn_OpenFileClick() {
+  if (OpenDialog1->exec() != QDialog::Accepted) return;
+  const QStringList chosen = OpenDialog1->selectedFiles();
+  if (chosen.isEmpty()) return;
+  SendMemo->SetText(transmit::LoadSendFile(chosen.first()));
+}
+
+void TMainForm::Btn_ClearMomeClick() {
+  SendMemo->Clear();
+}
+
+}  // namespace tarsimo::app
