@@ -4,6 +4,8 @@
 #include <random>
 #include <thread>
 
+#include <unistd.h>
+
 #include "port_fixture.h"
 
 namespace tarsimo::port::testing {
@@ -296,6 +298,56 @@ TEST_F(PortTest, HandlerMayReplaceItself) {
   device->write("b");
   ASSERT_TRUE(pumpUntil([&] { return log.size() == 3; }));
   EXPECT_EQ(log, "akb");
+}
+
+}  // namespace
+}  // namespace tarsimo::port::testing
+
+namespace tarsimo::port::testing {
+namespace {
+
+// Opening and closing, from outside and inside handlers, while a flood runs: no
+// trigger after a close, each trigger exact, nothing hangs.
+TEST_F(PortTest, OpeningAndClosingUnderAFlood) {
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    const QByteArray chunk = patternBytes(0, 3000);
+    while (!stop) {
+      if (::write(device->masterFd(), chunk.constData(), static_cast<std::size_t>(chunk.size())) <
+          0)
+        QThread::usleep(100);
+    }
+  });
+  int closedInHandler = 0;
+  bool triggerWhileClosed = false;
+  bool countExact = true;
+  std::mt19937 rng(5);
+  port.SetOnTrigger([&](TApdComPort& cp, std::uint16_t, std::uint16_t, std::uint16_t data) {
+    if (!cp.Open()) triggerWhileClosed = true;
+    for (int i = 0; i < data; ++i)
+      cp.PortReadByte();
+    try {
+      cp.PortReadByte();
+      countExact = false;
+    } catch (const EPortIO&) {
+    }
+    if (rng() % 50 == 0) {
+      cp.SetOpen(false);
+      ++closedInHandler;
+      if (rng() % 2 == 0) cp.SetOpen(true);
+    }
+  });
+  for (int round = 0; round < 200; ++round) {
+    port.SetOpen(true);
+    pumpFor(std::chrono::milliseconds(rng() % 5));
+    port.SetOpen(false);
+    pumpFor(1ms);
+  }
+  stop = true;
+  writer.join();
+  EXPECT_FALSE(triggerWhileClosed);
+  EXPECT_TRUE(countExact);
+  EXPECT_GT(closedInHandler, 0);
 }
 
 }  // namespace
