@@ -175,6 +175,10 @@ bool ByteTextEdit::AtEnd() const {
 }
 
 std::size_t ByteTextEdit::PositionAt(QPoint point) const {
+  return PositionAt(point, nullptr);
+}
+
+std::size_t ByteTextEdit::PositionAt(QPoint point, bool* atRowEnd) const {
   const std::int64_t offset = point.y() >= 0
                                   ? point.y() / impl_->rowHeight
                                   : -((-point.y() + impl_->rowHeight - 1) / impl_->rowHeight);
@@ -182,7 +186,7 @@ std::size_t ByteTextEdit::PositionAt(QPoint point) const {
       std::clamp<std::int64_t>(static_cast<std::int64_t>(impl_->topRow) + offset, 0,
                                static_cast<std::int64_t>(impl_->layout.RowCount()) - 1);
   const double column = (point.x() - impl_->margin) / impl_->cellWidth;
-  return impl_->PositionInRow(static_cast<std::uint64_t>(row), column);
+  return impl_->PositionInRow(static_cast<std::uint64_t>(row), column, atRowEnd);
 }
 
 QRect ByteTextEdit::PositionRect(std::size_t position) const {
@@ -315,7 +319,15 @@ void ByteTextEdit::focusOutEvent(QFocusEvent* e) {
 void ByteTextEdit::timerEvent(QTimerEvent* e) {
   if (e->timerId() == impl_->blinkTimer.timerId()) {
     impl_->caretVisible = !impl_->caretVisible;
-    viewport()->update(PositionRect(impl_->model.Caret()).adjusted(-2, 0, 2, 0));
+    std::uint64_t row = 0;
+    int column = 0;
+    impl_->CaretRowColumn(&row, &column);
+    if (row >= impl_->topRow &&
+        row <= impl_->topRow + static_cast<std::uint64_t>(VisibleRowCount())) {
+      const int x = impl_->margin + static_cast<int>(column * impl_->cellWidth);
+      const int y = static_cast<int>(row - impl_->topRow) * impl_->rowHeight;
+      viewport()->update(x - 2, y, 5, impl_->rowHeight);
+    }
   } else if (e->timerId() == impl_->dragTimer.timerId()) {
     DragScrollStep();
   } else {

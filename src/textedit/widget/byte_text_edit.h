@@ -115,6 +115,7 @@ class ByteTextEdit : public QAbstractScrollArea {
   // The position under a point of the viewport, and the cell rectangle of a position
   // (in viewport coordinates; empty when the position is not in sight).
   std::size_t PositionAt(QPoint viewportPoint) const;
+  std::size_t PositionAt(QPoint viewportPoint, bool* atRowEnd) const;
   QRect PositionRect(std::size_t position) const;
 
   struct Impl;  // the widget's state, shared by its files (byte_text_edit_impl.h)

@@ -30,7 +30,8 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   std::uint64_t RowOf(std::size_t position) const { return layout.RowOfPosition(model, position); }
   int ColumnOf(std::size_t position, std::uint64_t row) const;
   // The position in `row` nearest to `column` (cells from the row's left edge).
-  std::size_t PositionInRow(std::uint64_t row, double column) const;
+  // `atRowEnd` tells that the position is the end of a wrapped row.
+  std::size_t PositionInRow(std::uint64_t row, double column, bool* atRowEnd = nullptr) const;
   // The position before a row's break (or its end when it wraps or is the last).
   std::size_t RowTextEnd(std::uint64_t row) const;
   // Where the caret shows: at the end of a wrapped row instead of the start of the

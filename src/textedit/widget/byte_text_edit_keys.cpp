@@ -77,13 +77,15 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* e) {
     const std::int64_t last = static_cast<std::int64_t>(d.layout.RowCount()) - 1;
     const std::int64_t target = static_cast<std::int64_t>(row) + rows;
     std::size_t position;
+    bool atRowEnd = false;
     if (target < 0)
       position = 0;
     else if (target > last)
       position = m.Size();
     else
-      position = d.PositionInRow(static_cast<std::uint64_t>(target), wanted);
+      position = d.PositionInRow(static_cast<std::uint64_t>(target), wanted, &atRowEnd);
     MoveCaret(position, shift);
+    d.caretAtRowEnd = atRowEnd;
     d.wantedColumn = wanted;
   };
 

@@ -15,8 +15,10 @@ void ByteTextEdit::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
   setFocus(Qt::MouseFocusReason);
   impl_->wantedColumn = -1;
-  const std::size_t position = PositionAt(e->position().toPoint());
+  bool atRowEnd = false;
+  const std::size_t position = PositionAt(e->position().toPoint(), &atRowEnd);
   MoveCaret(position, e->modifiers() & Qt::ShiftModifier);
+  impl_->caretAtRowEnd = atRowEnd;
   impl_->dragging = true;
   impl_->dragPoint = e->position().toPoint();
 }
@@ -30,7 +32,9 @@ void ByteTextEdit::mouseMoveEvent(QMouseEvent* e) {
   } else {
     impl_->dragTimer.stop();
   }
-  MoveCaret(PositionAt(impl_->dragPoint), true);
+  bool atRowEnd = false;
+  MoveCaret(PositionAt(impl_->dragPoint, &atRowEnd), true);
+  impl_->caretAtRowEnd = atRowEnd;
 }
 
 void ByteTextEdit::DragScrollStep() {

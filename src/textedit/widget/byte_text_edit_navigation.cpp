@@ -45,16 +45,18 @@ int ByteTextEdit::Impl::ColumnOf(std::size_t position, std::uint64_t row) const 
   return column;
 }
 
-std::size_t ByteTextEdit::Impl::PositionInRow(std::uint64_t row, double column) const {
+std::size_t ByteTextEdit::Impl::PositionInRow(std::uint64_t row, double column,
+                                              bool* atRowEnd) const {
+  if (atRowEnd) *atRowEnd = false;
   RowScan scan{};
   const std::vector<RowCell> cells = CellsOfRow(*this, row, &scan);
   for (const RowCell& cell : cells) {
     if (cell.kind == CellKind::Break) return cell.position;
     if (column < cell.column + cell.cells / 2.0) return cell.position;
   }
-  // Past the last character: a wrapped row's end is the next row's start, so the
-  // caret stays on this row in front of its last character.
-  if (!scan.last && !cells.empty()) return cells.back().position;
+  // Past the last character of a wrapped row: its end, which is also the next row's
+  // start; the caller keeps the caret shown on this row.
+  if (atRowEnd) *atRowEnd = !scan.last;
   return scan.end;
 }
 

@@ -236,3 +236,35 @@ TEST_F(WidgetTest, DraggingPastTheBottomScrollsAndExtendsTheSelection) {
 
 }  // namespace
 }  // namespace tarsimo::textedit
+
+namespace tarsimo::textedit {
+namespace {
+
+// The end of a wrapped row is also the next row's start; End keeps the caret on the
+// row it was on, so Home goes back to that row's start.
+TEST_F(WidgetTest, EndOfAWrappedRowStaysOnThatRow) {
+  const std::size_t columns = static_cast<std::size_t>(edit.Columns());
+  edit.SetText(std::string(columns * 2 + columns / 2, 'a'));
+  edit.SetSelStart(3);
+  Key(Qt::Key_End);
+  EXPECT_EQ(edit.SelStart(), columns);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(edit.SelStart(), 0u);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_End);
+  EXPECT_EQ(edit.SelStart(), 2 * columns);
+  Key(Qt::Key_Up);  // from the end of row 1 to the end of row 0
+  EXPECT_EQ(edit.SelStart(), columns);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(edit.SelStart(), 0u);
+  // A click past the end of row 0 puts the caret at that row's end too.
+  const QRect last = edit.PositionRect(columns - 1);
+  QTest::mouseClick(edit.viewport(), Qt::LeftButton, {},
+                    QPoint(last.right() + 3, last.center().y()));
+  EXPECT_EQ(edit.SelStart(), columns);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(edit.SelStart(), 0u);
+}
+
+}  // namespace
+}  // namespace tarsimo::textedit
