@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QThread>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,17 @@ class PortTest : public ::testing::Test {
           for (int i = 0; i < data; ++i)
             received.append(static_cast<char>(cp.PortReadByte()));
         });
+  }
+
+  // Waits, handling no event, until the worker has staged n bytes: a delivery
+  // handled afterwards sees them all, however the kernel split them.
+  bool waitStaged(std::size_t n, std::chrono::milliseconds limit = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (port.StagedBytes() < n) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      QThread::msleep(1);
+    }
+    return port.StagedBytes() == n;
   }
 
   bool receiveCount(qsizetype n, std::chrono::milliseconds limit = 10s) {

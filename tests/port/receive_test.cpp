@@ -100,12 +100,14 @@ TEST_F(PortTest, BytesLeftUnreadCountInTheNextTrigger) {
       });
   port.SetOpen(true);
   device->write("0123456789");
+  ASSERT_TRUE(waitStaged(10));
   ASSERT_TRUE(pumpUntil([&] { return !triggers.empty(); }));
   pumpFor(100ms);
   // No new bytes, no new trigger.
   ASSERT_EQ(triggers.size(), 1u);
   EXPECT_EQ(triggers[0].data, 10);
   device->write("abcde");
+  ASSERT_TRUE(waitStaged(5));
   ASSERT_TRUE(pumpUntil([&] { return triggers.size() == 2; }));
   EXPECT_EQ(triggers[1].data, 7 + 5);
   takePerTrigger = 100;
@@ -137,6 +139,7 @@ TEST_F(PortTest, NoBytesJoinTheReceiveBufferWhileAHandlerRuns) {
       });
   port.SetOpen(true);
   device->write("first");
+  ASSERT_TRUE(waitStaged(5));
   ASSERT_TRUE(receiveCount(15));
   EXPECT_TRUE(countExact);
   EXPECT_EQ(triggers[0].data, 5);
@@ -214,10 +217,7 @@ TEST_F(PortTest, BusyUserInterfaceFillsStagingToItsBoundThenTheKernelHoldsTheRes
 TEST_F(PortTest, TriggersPostedBeforeACloseAreDropped) {
   port.SetOpen(true);
   device->write("stale");
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (port.StagedBytes() == 0 && std::chrono::steady_clock::now() < deadline)
-    QThread::msleep(1);
-  ASSERT_EQ(port.StagedBytes(), 5u);  // read, with its delivery posted but not handled
+  ASSERT_TRUE(waitStaged(5));  // read, with its delivery posted but not handled
   port.SetOpen(false);
   port.SetOpen(true);
   pumpFor(100ms);
