@@ -238,13 +238,19 @@ int main(int argc, char** argv) {
                   e->viewport()->repaint();
                 }};
     Run(ours, total, blocks, 0, false, sample);
+    // A new width: every row is found again (for a large text once resizing pauses,
+    // a pause not counted here).
+    const int columns = e->Columns();
     QElapsedTimer rewrap;
     rewrap.start();
-    edit->resize(760, 600);  // a new width: every row is found again
-    QApplication::processEvents();
+    edit->resize(760, 600);
+    while (e->Columns() == columns && rewrap.elapsed() < 60000)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     e->viewport()->repaint();
+    double ms = rewrap.nsecsElapsed() / 1e6;
+    if (e->Model().Size() > ByteTextEdit::kQuickRewrapBytes) ms -= ByteTextEdit::kRewrapDelayMs;
     std::printf("  new width (rows rebuilt over %.1f MB): %.0f ms\n", e->Model().Size() / 1048576.0,
-                rewrap.nsecsElapsed() / 1e6);
+                ms);
     edit.reset();
     QApplication::processEvents();
   }

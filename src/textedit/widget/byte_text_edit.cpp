@@ -288,7 +288,12 @@ void ByteTextEdit::RelayoutForWidth() {
 
 void ByteTextEdit::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
-  RelayoutForWidth();
+  // Finding every row again takes about a second per GiB: while a large text's
+  // window is being resized, that waits until the size has settled.
+  if (impl_->model.Size() > kQuickRewrapBytes)
+    impl_->rewrapTimer.start(kRewrapDelayMs, this);
+  else
+    RelayoutForWidth();
   if (impl_->topRow > impl_->MaxTopRow()) SetTopRow(impl_->MaxTopRow());
   ScheduleRefresh();
 }
@@ -328,6 +333,9 @@ void ByteTextEdit::timerEvent(QTimerEvent* e) {
       const int y = static_cast<int>(row - impl_->topRow) * impl_->rowHeight;
       viewport()->update(x - 2, y, 5, impl_->rowHeight);
     }
+  } else if (e->timerId() == impl_->rewrapTimer.timerId()) {
+    impl_->rewrapTimer.stop();
+    RelayoutForWidth();
   } else if (e->timerId() == impl_->dragTimer.timerId()) {
     DragScrollStep();
   } else {

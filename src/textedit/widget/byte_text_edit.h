@@ -19,7 +19,8 @@
 //   so appending costs the appended bytes, painting costs the visible cells, and
 //   memory stays small beside the text (a few MB for 1 GiB), however long the text
 //   or its longest line. A new width finds every row again in one pass over the text
-//   (about 1 GB/s); an edit inside one long wrapped line rescans the rest of it.
+//   (about 1 GB/s; for a large text once resizing pauses); an edit inside one long
+//   wrapped line rescans the rest of it.
 // - Scrolling: the vertical scroll bar counts rows; it is always there (disabled while
 //   every row fits), so the width of the rows never changes with the text. When a
 //   write arrives while the last row is in sight, the view follows the new text;
@@ -61,6 +62,9 @@ class ByteTextEdit : public QAbstractScrollArea {
  public:
   static constexpr const char* kFontFamily = "WenQuanYi Zen Hei Mono";
   static constexpr int kDefaultPixelSize = 12;
+  // Above this size a new width is applied once resizing has paused this long.
+  static constexpr std::size_t kQuickRewrapBytes = 8 * 1024 * 1024;
+  static constexpr int kRewrapDelayMs = 150;
 
   explicit ByteTextEdit(QWidget* parent = nullptr);
   ~ByteTextEdit() override;

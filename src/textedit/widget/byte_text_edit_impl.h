@@ -65,6 +65,7 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   bool caretVisible = true;
   QBasicTimer blinkTimer;
   QBasicTimer dragTimer;
+  QBasicTimer rewrapTimer;
   bool dragging = false;
   QPoint dragPoint;
   bool caretAtRowEnd = false;

@@ -46,6 +46,17 @@ TEST_F(WidgetTest, RowsFollowTheWidthAndNeverSplitADoubleByteCharacter) {
   EXPECT_GT(edit.RowCount(), rows);
 }
 
+TEST_F(WidgetTest, LargeTextTakesTheNewWidthOnceResizingPauses) {
+  edit.SetText(std::string(ByteTextEdit::kQuickRewrapBytes + 1, 'a'));
+  const int columns = edit.Columns();
+  edit.resize(300, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(edit.Columns(), columns);
+  QTest::qWait(ByteTextEdit::kRewrapDelayMs + 200);
+  EXPECT_LT(edit.Columns(), columns);
+  EXPECT_EQ(edit.RowStart(1), static_cast<std::size_t>(edit.Columns()));
+}
+
 TEST_F(WidgetTest, FollowsNewTextAtTheEndAndKeepsThePlaceOtherwise) {
   for (int i = 0; i < 100; ++i)
     edit.Model().AddLine("line " + std::to_string(i));
