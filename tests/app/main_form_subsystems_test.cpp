@@ -1,6 +1,8 @@
 // The subsystems joined to the window: receiving, sending, the interval's key filter,
 // the search keys and the settings file at close.
 
+#include <QAction>
+#include <QFileDialog>
 #include <QLineEdit>
 
 #include "main_form_fixture.h"
@@ -86,6 +88,86 @@ TEST_F(MainFormTest, PeriodThatIsNoNumberKeepsTheWindowOpen) {
   form->close();
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(SettingsText().contains("Interval=500"));
+}
+
+// Answers a file dialog with `path` typed into its name field, or cancels it.
+ModalWatcher::Answer FileDialogAnswer(const QString& path) {
+  return [path](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) return ModalWatcher::AnswerDefault(modal);
+    if (path.isEmpty()) return dialog->reject();
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept takes the typed name
+  };
+}
+
+TEST_F(MainFormTest, ReceiveViewIsSavedAsRichTextOnlyWhenConfirmed) {
+  Start();
+  form->Memo_Show->SetText("AB\r\nCD");
+  const QString target = QDir(folder.path()).filePath("view");
+  {
+    ModalWatcher watcher(FileDialogAnswer({}));
+    QTest::mouseClick(form->Btn_SaveView, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(target + ".txt"));
+  }
+  ModalWatcher watcher(FileDialogAnswer(target));
+  QTest::mouseClick(form->Btn_SaveView, Qt::LeftButton);
+  QFile saved(target + ".txt");  // the default extension is added
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray rtf = saved.readAll();
+  EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+  EXPECT_TRUE(rtf.contains("AB") && rtf.contains("CD"));
+  EXPECT_EQ(form->Memo_Show->Text(), "AB\r\nCD");
+}
+
+TEST_F(MainFormTest, SendBoxIsLoadedFromAFileAndCleared) {
+  Start();
+  const QString path = QDir(folder.path()).filePath("send.txt");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("line 1\nline 2");
+  file.close();
+  ModalWatcher watcher(FileDialogAnswer(path));
+  QTest::mouseClick(form->Btn_OpenFile, Qt::LeftButton);
+  EXPECT_EQ(form->SendMemo->Text(), "line 1\r\nline 2");
+  QTest::mouseClick(form->Btn_ClearMome, Qt::LeftButton);
+  EXPECT_EQ(form->SendMemo->Text(), "");
+}
+
+TEST_F(MainFormTest, ContextMenuAndClearActOnTheReceiveView) {
+  Start();
+  form->Memo_Show->SetText("abc");
+  form->N4->trigger();
+  EXPECT_EQ(form->Memo_Show->SelLength(), 3u);
+  QTest::mouseClick(form->Btn_ClearView, Qt::LeftButton);
+  EXPECT_EQ(form->Memo_Show->Text(), "");
+}
+
+TEST_F(MainFormTest, AutomaticSendingRepeatsAtThePeriod) {
+  Start();
+  form->SendMemo->SetText("x");
+  form->Edt_Interval->setText("100");
+  QByteArray sent;
+  auto collect = [&] { sent += Device(1).read(64, 1ms); };
+  QTest::mouseClick(form->CB_AutoSend, Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        collect();
+        return sent.size() >= 3;
+      },
+      3000));
+  EXPECT_EQ(sent.left(3), "xxx");
+  QTest::mouseClick(form->CB_AutoSend, Qt::LeftButton);
+  RunEventsFor(50);
+  collect();
+  sent.clear();
+  WaitUntil(
+      [&] {
+        collect();
+        return false;
+      },
+      400);
+  EXPECT_EQ(sent, "");
 }
 
 TEST_F(MainFormTest, FirstShowKeepsTheRestoredCaptionAndPort) {
