@@ -150,6 +150,8 @@ class TApdComPort : public QObject {
   void SetStopBits(std::uint16_t bits);
 
   static constexpr int OutSize() { return 4096; }
+  // The driver receive queue size asked for; Linux drivers have no such setting,
+  // and the staging queue holds far more.
   static constexpr int InSize() { return 40960; }
 
   std::uint8_t PortReadByte();  // throws EPortIO "Receive buffer is empty" when no byte waits
