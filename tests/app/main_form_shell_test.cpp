@@ -1,6 +1,8 @@
 // Start-up, the status bar, the clock, the counters and the about box.
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 
 #include "app/clock_text.h"
 #include "main_form_fixture.h"
@@ -44,6 +46,20 @@ TEST_F(MainFormTest, PortThatFailsAtFirstShowIsReportedBeforeTheWindowAppears) {
   EXPECT_FALSE(form->ComPort1->Open());
   RunEventsFor(600);
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
+}
+
+TEST_F(MainFormTest, ApplicationRunsOnAfterTheFirstShowsFailureBox) {
+  Create();
+  form->CB_ComNum->SetItemIndex(11);  // Com12: no such device
+  ModalWatcher watcher;
+  form->show();  // the box stands and closes before the message loop runs
+  ASSERT_EQ(watcher.Texts(), QStringList{kPortFailed});
+  QElapsedTimer ran;
+  ran.start();
+  QTimer::singleShot(400, qApp, [] { QCoreApplication::exit(0); });  // leaves the windows open
+  QApplication::exec();
+  EXPECT_GE(ran.elapsed(), 390);
+  EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(MainFormTest, CountResetZeroesCountersAndPanelsOnly) {
