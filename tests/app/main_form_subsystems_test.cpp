@@ -170,6 +170,20 @@ TEST_F(MainFormTest, AutomaticSendingRepeatsAtThePeriod) {
   EXPECT_EQ(sent, "");
 }
 
+TEST_F(MainFormTest, MaximisedStateSurvivesARestart) {
+  AddSettings("[parameter]\r\nInitMax=1\r\n");
+  Start();
+  EXPECT_TRUE(WaitUntil([&] { return form->isMaximized(); }, 1000));
+  form->close();
+  EXPECT_TRUE(SettingsText().contains("InitMax=1"));
+  Start();
+  EXPECT_TRUE(WaitUntil([&] { return form->isMaximized(); }, 1000));
+  form->showNormal();
+  ASSERT_TRUE(WaitUntil([&] { return !form->isMaximized(); }, 1000));
+  form->close();
+  EXPECT_TRUE(SettingsText().contains("InitMax=0"));
+}
+
 TEST_F(MainFormTest, FirstShowKeepsTheRestoredCaptionAndPort) {
   AddSettings("[Form]\r\nCaption=Bench 2\r\n[parameter]\r\nComNum=2\r\nBaud=9\r\n");
   Start();
