@@ -121,6 +121,9 @@ class TMainForm : public QMainWindow {
   void N3Click();
   void N4Click();
   // Clears the view when automatic clearing is on and it holds over 10000 bytes.
+  // Nothing invokes it: CB_Clear is checked by default and in every stored settings
+  // file, so calling it on arrivals would wipe every user's view at 10000 bytes
+  // unasked. "自动清空接收" is shown, restored and saved, and clears nothing.
   void Memo_ShowChange();
 
   // ---- Transmit
@@ -213,6 +216,11 @@ class TMainForm : public QMainWindow {
   void RefreshPortTooltips();
 
   std::unique_ptr<receive::Receiver> receiver_;
+  // The save dialog's folder, file name and file type when last confirmed; it opens
+  // with them again, also after a cancelled run.
+  struct ConfirmedSave {
+    QString directory, fileName, nameFilter;
+  } lastSave_;
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::string settingsPath_;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include "app/commmain.h"
 #include "app/status_bar.h"
@@ -26,6 +28,10 @@ void TMainForm::BuildReceiver() {
                                        CB_Show->isChecked()};
       },
       [this](const QString& text) { StatusBar->SetPanelText(2, text); });
+  // A save replaces an existing file without asking.
+  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+  lastSave_ = {SaveDialog1->directory().absolutePath(), QString(),
+               SaveDialog1->selectedNameFilter()};
 }
 
 void TMainForm::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
@@ -37,10 +43,27 @@ void TMainForm::Btn_ClearViewClick() {
   Memo_Show->Clear();
 }
 
+namespace {
+
+// Shows `fileName` in the dialog's name field; an empty name clears the field, which
+// QFileDialog::selectFile does not do.
+void ShowFileName(QFileDialog& dialog, const QString& fileName) {
+  if (!fileName.isEmpty()) return dialog.selectFile(fileName);
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
+}
+
+}  // namespace
+
 void TMainForm::Btn_SaveViewClick() {
+  // The dialog opens as it was last confirmed, whatever a cancelled run left in it.
+  SaveDialog1->setDirectory(lastSave_.directory);
+  SaveDialog1->selectNameFilter(lastSave_.nameFilter);
+  ShowFileName(*SaveDialog1, lastSave_.fileName);
   if (SaveDialog1->exec() != QDialog::Accepted) return;
   const QStringList chosen = SaveDialog1->selectedFiles();
   if (chosen.isEmpty()) return;
+  const QFileInfo target(chosen.first());
+  lastSave_ = {target.absolutePath(), target.fileName(), SaveDialog1->selectedNameFilter()};
   receive::SaveViewAsRtf(Memo_Show->Model(), chosen.first());
 }
 
