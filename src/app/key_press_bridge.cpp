@@ -1,5 +1,6 @@
 #include "app/key_press_bridge.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -29,7 +30,22 @@ KeyPressBridge::KeyPressBridge(QLineEdit* edit, Handler handler)
 }
 
 bool KeyPressBridge::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
+  if (watched != edit_) return false;
+  if (event->type() == QEvent::InputMethod) {
+    // An input method's commit is typed too: each of its bytes goes through the
+    // handler, and the edit receives the bytes the handler keeps.
+    auto* typed = static_cast<QInputMethodEvent*>(event);
+    if (typed->commitString().isEmpty()) return false;
+    std::string kept;
+    for (char byte : textedit::ToCp936(typed->commitString())) {
+      handler_(byte);
+      if (byte != 0) kept.push_back(byte);
+    }
+    typed->setCommitString(textedit::FromCp936(kept), typed->replacementStart(),
+                           typed->replacementLength());
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   const int typed = TypedByte(*keyEvent);
   if (typed < 0) return false;

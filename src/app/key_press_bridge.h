@@ -2,7 +2,8 @@
 // Hands each character typed into a line edit to a key-press handler as one byte,
 // which the handler may change; a character set to 0 is discarded, a changed one
 // is typed in its place. Backspace reaches the handler as byte 8, Enter as 13.
-// Characters that are no single byte (Chinese through the input method) pass by.
+// Text committed by an input method goes through the handler byte by byte (a
+// Chinese character as its two bytes in code page 936); the edit gets what is kept.
 
 #include <QObject>
 #include <functional>
