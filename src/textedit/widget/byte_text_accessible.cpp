@@ -203,7 +203,7 @@ void ByteTextAccessible::insertText(int offset, const QString& text) {
 void ByteTextAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
   ByteTextEdit* edit = Edit();
   edit->Model().SetSelection(PositionOf(*edit, startOffset), PositionOf(*edit, endOffset));
-  edit->UserReplaceSelection(ToCp936(text));
+  edit->UserReplaceSelection(ToCp936(text), EditKind::kPaste);
 }
 
 }  // namespace tarsimo::textedit

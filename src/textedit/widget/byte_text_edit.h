@@ -159,8 +159,10 @@ class ByteTextEdit : public QAbstractScrollArea {
   void RelayoutForWidth();
   void SetTopRow(std::uint64_t row);
   void MoveCaret(std::size_t position, bool extend);
-  void UserReplaceSelection(std::string_view bytes);
-  void UserDelete(std::size_t position, std::size_t length);
+  // The user's edits, each an undo step of its kind (runs of typing and of
+  // single-character deletions merge into one step).
+  void UserReplaceSelection(std::string_view bytes, EditKind kind = EditKind::kTyping);
+  void UserDelete(std::size_t position, std::size_t length, EditKind kind = EditKind::kDelete);
   void RestartBlink();
   void DragScrollStep();
 };

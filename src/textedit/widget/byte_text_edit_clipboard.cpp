@@ -6,28 +6,10 @@
 #include <QGuiApplication>
 
 #include "textedit/codec.h"
+#include "textedit/model/line_breaks.h"
 #include "textedit/widget/byte_text_edit_impl.h"
 
 namespace tarsimo::textedit {
-
-namespace {
-
-std::string WithCrLfBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      out += "\r\n";
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 void ByteTextEdit::Copy() {
   if (impl_->model.SelLength() == 0) return;
@@ -37,13 +19,13 @@ void ByteTextEdit::Copy() {
 void ByteTextEdit::Cut() {
   if (impl_->model.SelLength() == 0) return;
   Copy();
-  UserDelete(impl_->model.SelStart(), impl_->model.SelLength());
+  UserDelete(impl_->model.SelStart(), impl_->model.SelLength(), EditKind::kCut);
 }
 
 void ByteTextEdit::Paste() {
   const QString text = QGuiApplication::clipboard()->text();
   if (text.isEmpty()) return;
-  UserReplaceSelection(WithCrLfBreaks(ToCp936(text)));
+  UserReplaceSelection(WithCrLfBreaks(ToCp936(text)), EditKind::kPaste);
 }
 
 }  // namespace tarsimo::textedit

@@ -31,20 +31,20 @@ void ByteTextEdit::MoveCaret(std::size_t position, bool extend) {
   RestartBlink();
 }
 
-void ByteTextEdit::UserReplaceSelection(std::string_view bytes) {
+void ByteTextEdit::UserReplaceSelection(std::string_view bytes, EditKind kind) {
   impl_->caretAtRowEnd = false;
   impl_->wantedColumn = -1;
-  impl_->model.ReplaceSelection(bytes);
+  impl_->model.ReplaceSelection(bytes, kind);
   impl_->modified = true;
   ScrollCaretIntoView();
   RestartBlink();
 }
 
-void ByteTextEdit::UserDelete(std::size_t position, std::size_t length) {
+void ByteTextEdit::UserDelete(std::size_t position, std::size_t length, EditKind kind) {
   if (length == 0) return;
   impl_->caretAtRowEnd = false;
   impl_->wantedColumn = -1;
-  impl_->model.DeleteRange(position, length);
+  impl_->model.DeleteRange(position, length, kind);
   impl_->model.SetSelStart(position);
   impl_->modified = true;
   ScrollCaretIntoView();

@@ -145,6 +145,24 @@ TEST_F(WidgetTest, ClipboardRoundTripThroughTheCodePage) {
   EXPECT_EQ(edit.Text(), "A" + kNiHao + "B");
 }
 
+// A paste or a cut is an undo step of its own, never merged into the typing
+// around it.
+TEST_F(WidgetTest, PasteAndCutAreUndoneAloneAfterTyping) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("P"));
+  Type("ab");
+  edit.Paste();
+  EXPECT_EQ(edit.Text(), "abP");
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "ab");
+  Type("c");
+  edit.SetSelStart(2);
+  edit.SetSelLength(1);
+  edit.Cut();
+  EXPECT_EQ(edit.Text(), "ab");
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "abc");
+}
+
 TEST_F(WidgetTest, UndoAfterALineWriteKeepsTheWrittenText) {
   Type("xy");
   edit.Model().AddLine("RX");
