@@ -105,6 +105,9 @@ void TMainForm::Memo_ShowKeyDown(int key, Qt::KeyboardModifiers shift) {
 void TMainForm::FindDialog1Find() {
   if (receive::FindDialog1Find(Memo_Show->Model(), FindDialog1->SearchText(),
                                [](const QString& text) { ShowSystemMessage(text); })) {
+    // From the find dialog's button the focus moves back to the main window too; the
+    // dialog stays open in front of it.
+    Memo_Show->activateWindow();
     Memo_Show->setFocus();
     Memo_Show->ScrollSelectionIntoView();
   }
