@@ -21,6 +21,10 @@
 //     drops what waits (its error is shown, the next tick comes anyway);
 //   * ticks that fall due while a "串口未打开。" box stands are skipped: the port is
 //     closed, and another box would only say the same again.
+//   Qt never delivers a timer's tick while its previous tick is being handled, so
+//   ticks meet only the sends and boxes of clicks and the deferred ticks run inside
+//   them. While sends outlast the interval, deferred ticks follow one another in the
+//   outermost send, the window answering between pieces, until sending is switched off.
 // - The window supplies everything that needs it: the send text, the mode, "handle
 //   all pending events once", the sleep, the message box and status panel 1.
 

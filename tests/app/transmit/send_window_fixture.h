@@ -1,0 +1,167 @@
+#pragma once
+// The main window with its send area driven as a user drives it: keys typed into
+// the send box and the interval edit, clicks on the buttons and check boxes, files
+// chosen in the open dialog. What reaches the line is read from the test devices.
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "main_form_fixture.h"
+#include "textedit/codec.h"
+#include "textedit/widget/byte_text_edit.h"
+
+namespace tarsimo::app::testing {
+
+using namespace std::chrono_literals;
+
+class SendWindowTest : public MainFormTest {
+ protected:
+  // Starts the window with Com1 open.
+  void StartOnCom1() {
+    Start();
+    ASSERT_TRUE(form->ComPort1->Open());
+  }
+
+  void TypeIntoSendBox(const char* ascii) {
+    form->SendMemo->setFocus();
+    QTest::keyClicks(form->SendMemo, QString::fromLatin1(ascii));
+  }
+  void PressEnterInSendBox() { QTest::keyClick(form->SendMemo, Qt::Key_Return); }
+  // What an input method commits, as a user typing Chinese.
+  void CommitIntoSendBox(const QString& text) {
+    form->SendMemo->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(form->SendMemo, &commit);
+  }
+
+  // Replaces the interval text by typing: the old text selected, then overtyped (an
+  // empty text is left by Backspace).
+  void TypeInterval(const char* digits) {
+    form->Edt_Interval->setFocus();
+    form->Edt_Interval->selectAll();
+    QTest::keyClick(form->Edt_Interval, Qt::Key_Backspace);
+    QTest::keyClicks(form->Edt_Interval, QString::fromLatin1(digits));
+  }
+
+  void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+  // Everything that reached device `n` until its line has been quiet a while.
+  QByteArray Line(int n = 1) { return Device(n).readUntilQuiet(150ms); }
+
+  // Fills device `n`'s kernel buffer (nobody reads the device) and the port's output
+  // buffer until `free` bytes of the output buffer stay free; returns the bytes queued.
+  std::size_t HoldOutputBuffer(int free) {
+    port::TApdComPort& port = *form->ComPort1;
+    std::size_t queued = 0;
+    for (int stableRounds = 0; stableRounds < 15;) {
+      const int room = port::TApdComPort::OutSize() - port.PortOutputUsed();
+      if (room > free) {
+        const QByteArray filler(room - free, 'f');
+        port.PortWriteBlock(filler.constData(), static_cast<std::uint16_t>(filler.size()));
+        queued += static_cast<std::size_t>(filler.size());
+        stableRounds = 0;
+      } else {
+        ++stableRounds;
+      }
+      QThread::msleep(10);
+    }
+    return queued;
+  }
+};
+
+// Runs `action` once, from the event handling between the pieces of a send that is
+// under way, as soon as `due` holds.
+class DuringTheSend : public QObject {
+ public:
+  DuringTheSend(std::function<bool()> due, std::function<void()> action)
+      : due_(std::move(due)), action_(std::move(action)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (done_ || !due_()) return;
+      done_ = true;
+      timer_.stop();
+      action_();
+    });
+    timer_.start(1);
+  }
+  bool Done() const { return done_; }
+
+ private:
+  std::function<bool()> due_;
+  std::function<void()> action_;
+  QTimer timer_;
+  bool done_ = false;
+};
+
+// Arrival times of the bytes on a device's line, in ms from the watch's start.
+class LineWatch {
+ public:
+  explicit LineWatch(tarsimo::testing::PtyDevice& device) : device_(device) { clock_.start(); }
+
+  // Runs events until `count` bytes in all have come or `ms` have passed.
+  bool WaitFor(std::size_t count, int ms) {
+    return WaitUntil(
+        [&] {
+          Collect();
+          return times_.size() >= count;
+        },
+        ms);
+  }
+  // Runs events for `ms`, collecting what comes.
+  void Watch(int ms) {
+    WaitUntil(
+        [&] {
+          Collect();
+          return false;
+        },
+        ms);
+  }
+  const std::vector<qint64>& Times() const { return times_; }
+  const QByteArray& Bytes() const { return bytes_; }
+  qint64 Now() const { return clock_.elapsed(); }
+  // The mean gap between arrivals from `first` on.
+  double MeanGap(std::size_t first) const {
+    const std::size_t last = times_.size() - 1;
+    return static_cast<double>(times_[last] - times_[first]) / static_cast<double>(last - first);
+  }
+
+ private:
+  void Collect() {
+    const QByteArray got = device_.read(64, 1ms);
+    for (qsizetype i = 0; i < got.size(); ++i)
+      times_.push_back(clock_.elapsed());
+    bytes_ += got;
+  }
+
+  tarsimo::testing::PtyDevice& device_;
+  QElapsedTimer clock_;
+  std::vector<qint64> times_;
+  QByteArray bytes_;
+};
+
+// Answers the open dialog with `path` typed into its name field and Open, or with
+// Cancel when `path` is empty; message boxes get their OK.
+inline ModalWatcher::Answer OpenDialogAnswer(const QString& path) {
+  return [path](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) return ModalWatcher::AnswerDefault(modal);
+    if (path.isEmpty()) return dialog->reject();
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // virtual: QFileDialog::accept, the Open button
+  };
+}
+
+inline QByteArray Cp936(const char* utf8) {
+  return QByteArray::fromStdString(textedit::ToCp936(QString::fromUtf8(utf8)));
+}
+
+}  // namespace tarsimo::app::testing
