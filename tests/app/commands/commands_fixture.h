@@ -23,6 +23,7 @@ struct SaveDialogAnswer {
     QString directory;
   };
   std::vector<Opening> openings;
+  std::function<void()> beforeConfirm;  // runs while the dialog is open, before it is confirmed
 
   ModalWatcher::Answer Type(const QString& name, const QString& filter = {}) {
     return [this, name, filter](QWidget* modal) {
@@ -31,6 +32,7 @@ struct SaveDialogAnswer {
       Record(dialog);
       if (!filter.isEmpty()) dialog->selectNameFilter(filter);
       NameField(dialog)->setText(name);
+      if (beforeConfirm) beforeConfirm();
       static_cast<QDialog*>(dialog)->accept();
     };
   }

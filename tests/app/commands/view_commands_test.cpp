@@ -32,7 +32,7 @@ TEST_F(CommandsTest, ClearEmptiesTheViewAndNothingElse) {
 
 TEST_F(CommandsTest, SaveWritesRichTextOnlyWhenConfirmedAndReplacesWithoutAQuestion) {
   Start();
-  Arrive("AB\r\nCD");
+  Arrive("AB\r\nC");
   const QString target = InFolder("log.txt");
   WriteFile(target, "an older file, much longer than what replaces it");
   SaveDialogAnswer answer;
@@ -43,6 +43,7 @@ TEST_F(CommandsTest, SaveWritesRichTextOnlyWhenConfirmedAndReplacesWithoutAQuest
   }
   EXPECT_EQ(FileBytes(target), "an older file, much longer than what replaces it");
 
+  answer.beforeConfirm = [&] { Arrive("D"); };  // the file takes what the view holds at the end
   ModalWatcher watcher(answer.Type(target));
   QTest::mouseClick(form->Btn_SaveView, Qt::LeftButton);
   ASSERT_EQ(watcher.Seen().size(), 1u) << "no question before replacing, no error";
@@ -190,8 +191,8 @@ TEST_F(CommandsTest, ContextMenuOpensOnARightClickAndActsOnTheSelection) {
       {"copy with nothing selected", &TMainForm::N1, 2, 2, "hello", " world"},
       {"cut with nothing selected", &TMainForm::N2, 2, 2, "hello", " world"},
       {"paste at the caret", &TMainForm::N3, 0, 0, " worldhello", " world"},
-      {"paste over a selection", &TMainForm::N3, 0, 6, " worldhello", " world"},
-      {"undo the paste over the selection", &TMainForm::N6, 0, 0, " worldhello", " world"},
+      {"paste over a selection", &TMainForm::N3, 0, 3, " worldrldhello", " world"},
+      {"undo the paste", &TMainForm::N6, 0, 0, " worldhello", " world"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -208,6 +209,12 @@ TEST_F(CommandsTest, ContextMenuOpensOnARightClickAndActsOnTheSelection) {
   form->N4->trigger();
   EXPECT_EQ(View()->SelStart(), 0u);
   EXPECT_EQ(View()->SelLength(), View()->Model().Size());
+
+  QTest::mouseClick(form->Btn_ClearView, Qt::LeftButton);
+  QMenu* menu = RightClickMenu(View());
+  for (QAction* action : menu->actions())
+    EXPECT_TRUE(action->isEnabled()) << "on an empty view too";
+  menu->close();
 }
 
 TEST_F(CommandsTest, ReceivedTextOutlivesUndoSelectAllAndPaste) {
