@@ -13,11 +13,38 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "main_form_fixture.h"
 #include "textedit/codec.h"
 #include "textedit/widget/byte_text_edit.h"
+
+// Readable failures: bytes as a C string literal, texts as UTF-8.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+  *os << '"';
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && c != '"' && c != '\\') {
+      *os << c;
+    } else {
+      *os << "\\x"
+          << "0123456789ABCDEF"[b >> 4] << "0123456789ABCDEF"[b & 15];
+    }
+  }
+  *os << "\" (" << bytes.size() << " bytes)";
+}
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os) {
+  *os << '{';
+  for (const QString& text : texts) {
+    PrintTo(text, os);
+    *os << ' ';
+  }
+  *os << '}';
+}
 
 namespace tarsimo::app::testing {
 

@@ -144,6 +144,31 @@ TEST_F(SendWindowTest, ClickDuringASendSendsTheNewTextBetweenItsPieces) {
   EXPECT_EQ(form->SendCount, 5 + 100);
 }
 
+TEST_F(SendWindowTest, DeviceVanishingDuringASendEndsItUncounted) {
+  StartOnCom1();
+  const QByteArray text = LongText();
+  TypeIntoSendBox(text.constData());
+  ModalWatcher watcher;
+  QByteArray line;
+  DuringTheSend unplug(
+      [&] {
+        line += Device(1).read(64, 1ms);
+        return !line.isEmpty();
+      },
+      [&] {
+        Device(1).closeMaster();
+        ASSERT_TRUE(WaitUntil([&] { return !form->ComPort1->Open(); }, 2000));
+      });
+  Click(form->Btn_Send);
+  ASSERT_TRUE(unplug.Done());
+  // The next piece's opening fails; the default handler shows why.
+  EXPECT_EQ(watcher.Texts(), QStringList{"ie_BadId - Specified comport doesn't exist."});
+  EXPECT_EQ(watcher.Seen().at(0).icon, QMessageBox::Critical);
+  EXPECT_EQ(form->SendCount, 0);
+  EXPECT_EQ(form->StatusBar->PanelText(1), "发送：0");
+  EXPECT_TRUE(text.startsWith(line));
+}
+
 TEST_F(SendWindowTest, SelectorPickDuringASendDiscardsWaitingOutput) {
   StartOnCom1();
   const QByteArray text = LongText();
