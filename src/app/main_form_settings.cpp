@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QWindow>
 
 #include "app/commmain.h"
 #include "portsetup/selector_box.h"
@@ -72,7 +73,10 @@ void MainFormSettings::SetChecked(settings::CheckBox box, bool checked) {
 }
 
 void MainFormSettings::SetSelectorIndex(settings::Selector selector, std::int32_t index) {
-  SelectorOf(form_, selector)->SetItemIndex(index);
+  // An index outside the list selects no entry, like -1, and so keeps the design text
+  // at start: the port takes the rate, data bits and stop bits from that text.
+  portsetup::SelectorBox* box = SelectorOf(form_, selector);
+  box->SetItemIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
 void MainFormSettings::SetIntervalText(const std::string& text) {
@@ -80,6 +84,11 @@ void MainFormSettings::SetIntervalText(const std::string& text) {
 }
 
 void MainFormSettings::SetMaximized(bool maximized) {
+  // The platform window keeps the bounds that a maximised window is restored to, and
+  // a hidden window's bounds reach it only when it is shown: hand them over now, so
+  // that restoring returns to the stored bounds rather than to the platform's default.
+  if (maximized && !form_.isVisible() && form_.windowHandle())
+    form_.windowHandle()->setGeometry(form_.geometry());
   form_.setWindowState(maximized ? (form_.windowState() | Qt::WindowMaximized)
                                  : (form_.windowState() & ~Qt::WindowMaximized));
 }

@@ -19,7 +19,9 @@ class MainFormSettings : public settings::SettingsForm {
   void SetCaption(const std::string& caption) override;
   // Runs the box's handler when the state changes, as a click would.
   void SetChecked(settings::CheckBox box, bool checked) override;
-  // Raises nothing.
+  // Raises nothing. An index outside the list (-1, below it or beyond the last
+  // entry) selects nothing; a selector with no entry selected yet, as at start,
+  // keeps the text it shows, its design text.
   void SetSelectorIndex(settings::Selector selector, std::int32_t index) override;
   void SetIntervalText(const std::string& text) override;
   // Takes effect when the window is first shown.

@@ -12,7 +12,8 @@
 // - Setting a check box from here is a change of that box: the window runs the box's
 //   click handler when the stored state differs from its current one (the close-port
 //   switch is the one box with a handler). Setting a selector index raises nothing;
-//   an index of -1, below -1 or beyond the list selects no entry.
+//   an index of -1, below -1 or beyond the list selects no entry, and the selector
+//   keeps its design text (so the port still reads a usable rate from it).
 // - Writing stores every key at every close, in a fixed order: bounds and caption,
 //   then Open, InitMax, the five boxes, Interval, and the five selector indexes. The
 //   interval text is converted strictly: a text that is no whole number stops the
