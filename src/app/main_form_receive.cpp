@@ -45,10 +45,10 @@ void TMainForm::Btn_ClearViewClick() {
 
 namespace {
 
-// Shows `fileName` in the dialog's name field; an empty name clears the field, which
-// QFileDialog::selectFile does not do.
+// Shows `fileName` of the dialog's folder in its name field; an empty name clears the
+// field, which QFileDialog::selectFile does not do.
 void ShowFileName(QFileDialog& dialog, const QString& fileName) {
-  if (!fileName.isEmpty()) return dialog.selectFile(fileName);
+  if (!fileName.isEmpty()) return dialog.selectFile(dialog.directory().filePath(fileName));
   if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
 }
 
