@@ -127,6 +127,30 @@ TEST_F(SendWindowTest, TicksDuringALongSendWaitForItsEnd) {
   EXPECT_EQ(line, text.repeated(sends));
 }
 
+TEST_F(SendWindowTest, AutomaticSendingStaysOnAfterATickSendFails) {
+  StartOnCom1();
+  QByteArray text(100, 'z');
+  TypeIntoSendBox(text.constData());
+  TypeInterval("50");
+  ModalWatcher watcher;
+  QByteArray line;
+  DuringTheSend unplug(
+      [&] {
+        line += Device(1).read(64, 1ms);
+        return !line.isEmpty() && form->SendCount == 0;  // inside the first tick's send
+      },
+      [&] {
+        Device(1).closeMaster();
+        ASSERT_TRUE(WaitUntil([&] { return !form->ComPort1->Open(); }, 2000));
+      });
+  Click(form->CB_AutoSend);
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 2; }, 3000));
+  Click(form->CB_AutoSend);
+  EXPECT_EQ(watcher.Texts().mid(0, 2),
+            (QStringList{"ie_BadId - Specified comport doesn't exist.", "串口未打开。"}));
+  EXPECT_EQ(form->SendCount, 0);
+}
+
 TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
   StartOnCom1();
   TypeIntoSendBox("x");
