@@ -66,6 +66,13 @@ TEST_F(SettingsWindowTest, BoundsAreSetOneByOneThenHeldToTheMinimum) {
 }
 
 TEST_F(SettingsWindowTest, StoredChoicesReachTheControlsWithoutRaisingEvents) {
+  // A selector's select event would open the port at once.
+  WriteSettings({}, "[parameter]\r\nComNum=2\r\nBaud=9\r\nStopBits=1\r\n");
+  Create();
+  EXPECT_EQ(form->CB_ComNum->Text(), "Com3");
+  EXPECT_FALSE(form->ComPort1->Open());
+  form.reset();
+
   WriteSettings({}, "[Form]\r\nCaption=" + kChineseCaption936 +
                         "\r\n[parameter]\r\nHexGet=yes\r\nStopShow=1\r\nClear=0\r\nShow=2\r\n"
                         "hexSend=0x1\r\nOpen=1\r\nComNum=2\r\nBaud=abc\r\nParity=4\r\n"
@@ -91,7 +98,6 @@ TEST_F(SettingsWindowTest, StoredChoicesReachTheControlsWithoutRaisingEvents) {
     EXPECT_EQ(box->Text(), text);
   }
   EXPECT_EQ(f.Edt_Interval->text(), "100");
-  EXPECT_FALSE(f.ComPort1->Open());  // no selector raised its event
 
   // The close-port switch restored as checked keeps the port closed and the lamp red.
   form->show();
