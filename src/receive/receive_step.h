@@ -17,6 +17,28 @@
 //   numbers: past that point the panel keeps showing the largest count it can hold.
 // - The window supplies its three receive choices, read at the moment they are
 //   needed, the counter, the writer of status panel 2 and the view's text model.
+// - Costs per arrival: one panel write and at most one view write, whatever the
+//   count. Accumulate mode appends to the last line (AppendToLine), at a cost in
+//   proportion to the arrival however long that line has grown; only on an empty
+//   view does it set the whole text, which then is the arrival itself.
+//
+// What the user sees (the receive view, textedit/widget/byte_text_edit.h, decides
+// the drawing; the window's end-to-end tests check it)
+// - Every byte is kept as it came. NUL and the other control bytes show as their
+//   control pictures, bytes that form no character (0x80, 0xFF, a lead byte without
+//   its trail byte) as a middle dot, one dim cell each. A double-byte character
+//   whose two bytes came in two arrivals shows as one character once both are
+//   there. Only CR LF separates the lines that the display modes count; a lone CR
+//   or LF also starts a new row on the screen.
+// - The view follows new text while its last row is in sight; scrolled elsewhere,
+//   it keeps the user's place.
+// - Capacity: the view takes text until memory runs out (about 1.01 bytes of memory
+//   per byte of text). An arrival that cannot be stored is dropped whole: it stays
+//   counted and panel 2 shows it, the view keeps what it had, nothing crashes, and
+//   the next arrival is tried afresh. Clearing the view frees its text.
+// - A trigger cannot reach this step after the port has closed: the port drops
+//   deliveries made before a close, so an arrival cut off by closing never shows
+//   bytes that were not sent.
 
 #include <QString>
 #include <cstdint>
