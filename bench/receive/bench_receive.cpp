@@ -1,0 +1,335 @@
+// End-to-end receive benchmark: a pseudo-terminal device floods the real main
+// window (shown on the offscreen platform, its receive view painting as for a
+// user) through Com1, in four modes: text line by line (64-byte lines), text
+// accumulated into one endless line, hex accumulated and hex line by line.
+//
+// For each mode it prints the rate of every successive block of view text (view
+// text and received bytes per second, and paints per second), the resident memory
+// that the view text took per byte, and, with the full view, the lateness of a
+// 10 ms single-shot timer on the user-interface thread while a steady 1 MB/s
+// arrives (median, p99, max).
+//
+// Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
+//   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream.
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "about/about.h"
+#include "app/commmain.h"
+#include "support/pty_device.h"
+#include "textedit/widget/byte_text_edit.h"
+
+using Clock = std::chrono::steady_clock;
+using tarsimo::app::TMainForm;
+using tarsimo::testing::PtyDevice;
+
+namespace {
+
+struct Options {
+  std::size_t totalBytes = std::size_t{1024} << 20;
+  std::size_t blockBytes = std::size_t{64} << 20;
+  int steadySeconds = 5;
+};
+
+struct Mode {
+  const char* name;
+  bool hex;
+  bool lineByLine;
+  bool lineBreaks;  // the device sends 64-byte lines (62 characters and CR LF)
+};
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+constexpr double kMB = 1e6;
+
+std::size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// What the device sends: printable text, as 64-byte lines or without any break.
+std::string Pattern(bool lineBreaks) {
+  std::string p(std::size_t{1} << 20, 'x');
+  std::mt19937 rng(1);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (lineBreaks && i % 64 == 62) {
+      p[i] = '\r';
+      p[++i] = '\n';
+    } else {
+      p[i] = static_cast<char>(' ' + rng() % 95);
+    }
+  }
+  return p;
+}
+
+// Writes to the device's master side from a thread of its own: as fast as the
+// line takes it, or at a steady rate, until told to stop.
+class Feeder {
+ public:
+  Feeder(int masterFd, std::string pattern, double bytesPerSecond)
+      : fd_(masterFd), pattern_(std::move(pattern)) {
+    thread_ = std::thread([this, bytesPerSecond] { Run(bytesPerSecond); });
+  }
+  ~Feeder() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run(double bytesPerSecond) {
+    const auto start = Clock::now();
+    std::size_t at = 0;
+    std::size_t sent = 0;
+    while (!stop_) {
+      std::size_t n = 65536;
+      if (bytesPerSecond > 0) {
+        const double due = Seconds(Clock::now() - start) * bytesPerSecond;
+        if (due <= static_cast<double>(sent)) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          continue;
+        }
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(due) - sent + 1);
+      }
+      n = std::min(n, pattern_.size() - at);
+      pollfd p{fd_, POLLOUT, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      const ssize_t w = ::write(fd_, pattern_.data() + at, n);
+      if (w <= 0) continue;
+      sent += static_cast<std::size_t>(w);
+      at = (at + static_cast<std::size_t>(w)) % pattern_.size();
+    }
+  }
+
+  int fd_;
+  std::string pattern_;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Runs events until the port has handed over every byte the device sent.
+void Drain(TMainForm& form) {
+  std::int32_t last = -1;
+  while (last != form.RecvCount) {
+    last = form.RecvCount;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
+void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode& mode,
+           const Options& options) {
+  form.CB_HexGet->setChecked(mode.hex);
+  form.CB_Show->setChecked(mode.lineByLine);
+  form.Btn_CountReset->click();
+  form.Btn_ClearView->click();
+  QApplication::processEvents();
+  malloc_trim(0);
+  const std::size_t residentBefore = ResidentBytes();
+  const auto& model = form.Memo_Show->Model();
+
+  std::printf("\n== %s\n", mode.name);
+  std::printf("%8s %10s %10s %10s %10s\n", "view MiB", "view MB/s", "recv MB/s", "paints/s",
+              "RSS MB");
+  QEventLoop loop;
+  std::size_t nextBlock = options.blockBytes;
+  auto blockStart = Clock::now();
+  std::int32_t blockRecv = 0;
+  int blockPaints = painter.paints;
+  std::vector<double> rates;
+  std::vector<std::pair<std::size_t, std::size_t>> residentAt;  // view bytes, resident bytes
+  bool flooding = true;
+  form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
+                                  std::uint16_t handle, std::uint16_t data) {
+    form.ComPort1Trigger(cp, msg, handle, data);
+    if (!flooding || model.Size() < nextBlock) return;
+    const auto now = Clock::now();
+    const double s = Seconds(now - blockStart);
+    const double viewRate = static_cast<double>(options.blockBytes) / s / kMB;
+    rates.push_back(viewRate);
+    residentAt.emplace_back(model.Size(), ResidentBytes());
+    std::printf("%8zu %10.1f %10.1f %10.1f %10.0f\n", nextBlock >> 20, viewRate,
+                (form.RecvCount - blockRecv) / s / kMB, (painter.paints - blockPaints) / s,
+                static_cast<double>(residentAt.back().second) / kMB);
+    std::fflush(stdout);
+    blockStart = now;
+    blockRecv = form.RecvCount;
+    blockPaints = painter.paints;
+    nextBlock += options.blockBytes;
+    if (model.Size() >= options.totalBytes) {
+      flooding = false;
+      loop.quit();
+    }
+  });
+  {
+    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 0);
+    loop.exec();
+  }
+  Drain(form);
+  if (rates.size() >= 2) {
+    std::printf("last block / first block: %.2f\n", rates.back() / rates.front());
+    // Memory as a line through the block ends: bytes per byte of view text, and what
+    // does not grow with the text (the port's staging queue, fonts, the window).
+    const auto [view0, resident0] = residentAt.front();
+    const auto [view1, resident1] = residentAt.back();
+    const double perByte = (static_cast<double>(resident1) - static_cast<double>(resident0)) /
+                           static_cast<double>(view1 - view0);
+    const double fixed = static_cast<double>(resident1) - static_cast<double>(residentBefore) -
+                         perByte * static_cast<double>(view1);
+    std::printf("resident memory: %.3f bytes per byte of view text, plus %.0f MB fixed\n", perByte,
+                fixed / kMB);
+  }
+
+  // A steady 1 MB/s while a 10 ms timer runs on the user-interface thread.
+  form.ComPort1->SetOnTrigger(
+      [&](tarsimo::port::TApdComPort& cp, std::uint16_t msg, std::uint16_t handle,
+          std::uint16_t data) { form.ComPort1Trigger(cp, msg, handle, data); });
+  std::vector<double> lateMs;
+  const std::int32_t recvBefore = form.RecvCount;
+  const int paintsBefore = painter.paints;
+  {
+    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 1e6);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    auto armed = Clock::now();
+    const auto end = armed + std::chrono::seconds(options.steadySeconds);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      const auto now = Clock::now();
+      lateMs.push_back(std::max(0.0, Seconds(now - armed) * 1e3 - 10.0));
+      if (now >= end) {
+        loop.quit();
+        return;
+      }
+      armed = now;
+      timer.start(10);
+    });
+    timer.start(10);
+    loop.exec();
+  }
+  const double steadyRate = (form.RecvCount - recvBefore) / kMB / options.steadySeconds;
+  const double steadyPaints = (painter.paints - paintsBefore) / double(options.steadySeconds);
+  Drain(form);
+  std::sort(lateMs.begin(), lateMs.end());
+  const auto at = [&](double q) {
+    return lateMs[std::min(lateMs.size() - 1, static_cast<std::size_t>(q * lateMs.size()))];
+  };
+  std::printf(
+      "10 ms timer at %.2f MB/s (%.0f paints/s): lateness median %.2f ms, p99 %.2f ms, max "
+      "%.2f ms\n",
+      steadyRate, steadyPaints, at(0.5), at(0.99), lateMs.back());
+  std::fflush(stdout);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::size_t n = std::strtoull(argv[i + 1], nullptr, 10);
+    if (std::strcmp(argv[i], "--total-mib") == 0) {
+      o.totalBytes = n << 20;
+    } else if (std::strcmp(argv[i], "--block-mib") == 0) {
+      o.blockBytes = n << 20;
+    } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
+      o.steadySeconds = static_cast<int>(n);
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      std::exit(2);
+    }
+  }
+  if (o.blockBytes == 0 || o.totalBytes < o.blockBytes || o.steadySeconds <= 0) {
+    std::fprintf(stderr, "usage: %s [--total-mib N] [--block-mib N] [--steady-seconds N]\n",
+                 argv[0]);
+    std::exit(2);
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tarsimo"));
+
+  // Com1 is the test device; every other ComN names a path that does not exist, so
+  // no device of the machine is ever opened.
+  PtyDevice device;
+  QTemporaryDir folder;
+  const QString settings = QDir(folder.path()).filePath("tarsimo.INI");
+  {
+    QFile file(settings);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    QByteArray ports = "[Ports]\r\nCom1=" + QByteArray::fromStdString(device.slavePath()) + "\r\n";
+    for (int n = 2; n <= 12; ++n)
+      ports += "Com" + QByteArray::number(n) + "=" + folder.path().toUtf8() + "/none\r\n";
+    file.write(ports);
+  }
+  fcntl(device.masterFd(), F_SETFL, fcntl(device.masterFd(), F_GETFL) | O_NONBLOCK);
+
+  auto form = std::make_unique<TMainForm>(settings.toStdString());
+  form->AboutBox = new tarsimo::about::TAboutBox(form.get());
+  form->resize(1000, 700);
+  form->show();
+  PaintCounter painter;
+  form->Memo_Show->viewport()->installEventFilter(&painter);
+  QApplication::processEvents();
+  if (!form->ComPort1->Open()) {
+    std::fprintf(stderr, "Com1 did not open\n");
+    return 1;
+  }
+  std::printf("view: %d columns x %d rows; %zu MiB of view text per mode in %zu MiB blocks\n",
+              form->Memo_Show->Columns(), form->Memo_Show->VisibleRowCount(),
+              options.totalBytes >> 20, options.blockBytes >> 20);
+
+  const Mode modes[] = {
+      {"text, line by line, 64-byte lines", false, true, true},
+      {"text, accumulated, no line breaks", false, false, false},
+      {"hex, accumulated", true, false, false},
+      {"hex, line by line", true, true, false},
+  };
+  for (const Mode& mode : modes)
+    Flood(*form, device, painter, mode, options);
+  form->ComPort1->SetOpen(false);
+  return 0;
+}
