@@ -1,11 +1,13 @@
 #include "app/main_form_settings.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QWindow>
 
 #include "app/commmain.h"
 #include "portsetup/selector_box.h"
+#include "settings/ini_file.h"
 #include "textedit/codec.h"
 
 namespace tarsimo::app {
@@ -116,6 +118,16 @@ std::string MainFormSettings::IntervalText() const {
 
 bool MainFormSettings::Maximized() const {
   return form_.isMaximized();
+}
+
+void WriteFormSettings(TMainForm& form, const std::string& settingsPath) {
+  const MainFormSettings settings(form);
+  try {
+    settings::FormClose(settingsPath, settings);
+  } catch (const settings::EIniWriteError& e) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(settingsPath));
+    throw settings::EIniWriteError(textedit::ToCp936(path), e.reason());
+  }
 }
 
 }  // namespace tarsimo::app

@@ -2,6 +2,8 @@
 // The main window as the settings file sees it: its bounds, caption, check boxes,
 // selectors, interval text and state, each set and read as the settings do.
 
+#include <string>
+
 #include "settings/form_settings.h"
 
 namespace tarsimo::app {
@@ -37,5 +39,11 @@ class MainFormSettings : public settings::SettingsForm {
  private:
   TMainForm& form_;
 };
+
+// Writes `form` into the settings file at `settingsPath` (settings::FormClose). The
+// path's bytes are in the file system's encoding and messages in code page 936, so
+// the message of a file that cannot be written gets the path converted, so that a
+// folder named in Chinese reads as the user named it.
+void WriteFormSettings(TMainForm& form, const std::string& settingsPath);
 
 }  // namespace tarsimo::app
