@@ -138,8 +138,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::FormClose() {
-  const MainFormSettings form(*this);
-  settings::FormClose(settingsPath_, form);
+  WriteFormSettings(*this, settingsPath_);
 }
 
 // ---- Application shell
