@@ -216,8 +216,9 @@ TEST_F(SettingsWindowTest, ABadPeriodStoresTheKeysBeforeItAndKeepsTheLaterOnes) 
 }
 
 TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
-  const std::string unwritable = QDir(folder.path()).filePath("missing/tarsimo.INI").toStdString();
-  form = std::make_unique<TMainForm>(unwritable);
+  // A missing folder, named as many users name theirs; the message names it as shown.
+  const QString unwritable = QDir(folder.path()).filePath(QStringLiteral("串口设置/tarsimo.INI"));
+  form = std::make_unique<TMainForm>(QFile::encodeName(unwritable).toStdString());
   form->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
     if (n < 1 || n > kDevices) return std::nullopt;
     return Device(n).slavePath();
@@ -228,11 +229,11 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStillCl
   ModalWatcher watcher;
   form->close();
   ASSERT_EQ(watcher.Seen().size(), 1u);
-  EXPECT_EQ(watcher.Seen()[0].text,
-            QString::fromStdString("Unable to write to " + unwritable + "."));
+  EXPECT_EQ(watcher.Seen()[0].text.toStdString(),
+            ("Unable to write to " + unwritable + ".").toStdString());
   EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::Critical);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath("missing")));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(unwritable).path()));
 }
 
 TEST_F(SettingsWindowTest, EveryOtherLineOfAUsersFileSurvivesAndTheCaptionKeepsItsCodePage) {
