@@ -208,6 +208,7 @@ TEST_F(ExecutableTest, AKillAtAnyMomentOfAHundredClosesNeverTearsTheFile) {
   {
     Program clean(program, {"0"});
     ASSERT_TRUE(clean.Finish()) << clean.Lines().join('\n').toStdString();
+    EXPECT_EQ(clean.Value("portOpen"), "1");  // Com1 as the file beside it maps it
   }
   const QByteArray oldText = Read("tarsimo.INI");
   ASSERT_EQ(oldText, userLines + kTwentyLines);

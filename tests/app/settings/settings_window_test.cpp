@@ -190,11 +190,12 @@ TEST_F(SettingsWindowTest, ABadPeriodStoresTheKeysBeforeItAndKeepsTheLaterOnes) 
   PickFromList(form->CB_ComNum, 0);
   form->move(20, 30);
   ASSERT_TRUE(WaitUntil([&] { return form->frameGeometry().topLeft() == QPoint(20, 30); }, 1000));
-  form->Edt_Interval->setText("99999999999");  // pasted, too large
-  {
+  // Pasted texts: too large for a whole number, and no number at all.
+  for (const QString& bad : {QStringLiteral("99999999999"), QStringLiteral("一千")}) {
+    form->Edt_Interval->setText(bad);
     ModalWatcher watcher;
     form->close();
-    EXPECT_EQ(watcher.Texts(), QStringList{"'99999999999' is not a valid integer value."});
+    EXPECT_EQ(watcher.Texts(), QStringList{"'" + bad + "' is not a valid integer value."});
   }
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(Stored("Form", "Top"), 30);
