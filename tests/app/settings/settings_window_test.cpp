@@ -27,11 +27,6 @@ class SettingsWindowTest : public MainFormTest {
   std::int32_t Stored(const char* section, const char* key) const {
     return settings::IniFile(settingsPath).ReadInteger(section, key, -999);
   }
-  // Starts the window and waits until the state timer has ticked at least once.
-  void StartAndTick() {
-    Start();
-    RunEventsFor(600);
-  }
 
  private:
   QByteArray portsSection_ = SettingsText();
