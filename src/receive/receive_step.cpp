@@ -36,6 +36,17 @@ Receiver::Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, Choic
 
 void Receiver::ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg,
                                std::uint16_t /*triggerHandle*/, std::uint16_t data) {
+  Step(readByte, msg, data);
+}
+
+void Receiver::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
+                               std::uint16_t /*triggerHandle*/, std::uint16_t data) {
+  auto readByte = [&cp] { return cp.PortReadByte(); };
+  Step(readByte, msg, data);
+}
+
+template <class ReadByte>
+void Receiver::Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data) {
   if (msg != port::TriggerAvail) return;
   try {
     TakeBytes(readByte, data, choices_().hexGet);
@@ -46,7 +57,8 @@ void Receiver::ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg,
   }
 }
 
-void Receiver::TakeBytes(const ByteSource& readByte, std::uint16_t count, bool hex) {
+template <class ReadByte>
+void Receiver::TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex) {
   arrival_.clear();
   const std::size_t size = hex ? std::size_t{count} * 3 : count;
   arrival_.resize(size);

@@ -70,11 +70,10 @@ class Receiver {
   // The receive step for one trigger event. Never throws.
   void ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg, std::uint16_t triggerHandle,
                        std::uint16_t data);
-  // The same, reading the bytes with the port's PortReadByte.
+  // The same, reading the bytes with the port's PortReadByte (called directly, with
+  // no function object between the loop and the port).
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
-                       std::uint16_t data) {
-    ComPort1Trigger([&cp] { return cp.PortReadByte(); }, msg, triggerHandle, data);
-  }
+                       std::uint16_t data);
 
   // Display routing and the two display modes; they throw what the view throws.
   void diff(std::string_view s);
@@ -83,7 +82,10 @@ class Receiver {
   void zhuhang(std::string_view s);
 
  private:
-  void TakeBytes(const ByteSource& readByte, std::uint16_t count, bool hex);
+  template <class ReadByte>
+  void Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data);
+  template <class ReadByte>
+  void TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex);
 
   textedit::ByteTextModel& view_;
   std::int32_t& recvCount_;
