@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main_form_fixture.h"
+#include "receive_display_model.h"
 #include "textedit/widget/byte_text_edit.h"
 
 #ifndef TARSIMO_RECEIVE_FLOOD_MIB
@@ -170,40 +171,6 @@ TEST_F(ReceiveWindowTest, ClosingDuringAFloodShowsOnlySentBytes) {
 }
 
 // ---- A flood in random pieces, in each combination of the two display choices.
-
-struct Modes {
-  bool hex;
-  bool lineByLine;
-};
-
-// The display modes on a plain string: the arrival formatted, then added as a line
-// or joined to the last line (before a final break).
-void ShowArrival(std::string& view, std::string_view bytes, Modes modes) {
-  std::string s;
-  if (modes.hex) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    s.reserve(bytes.size() * 3);
-    for (const unsigned char b : bytes) {
-      s.push_back(kDigits[b >> 4]);
-      s.push_back(kDigits[b & 15]);
-      s.push_back(' ');
-    }
-  } else {
-    s = bytes;
-  }
-  const bool endsWithBreak = view.size() >= 2 && view.compare(view.size() - 2, 2, "\r\n") == 0;
-  if (modes.lineByLine) {
-    if (view.empty() || endsWithBreak) {
-      view += s;
-      view += "\r\n";
-    } else {
-      view += "\r\n";
-      view += s;
-    }
-  } else {
-    view.insert(endsWithBreak ? view.size() - 2 : view.size(), s);
-  }
-}
 
 class ReceiveFloodTest : public MainFormTest, public ::testing::WithParamInterface<Modes> {};
 
