@@ -5,6 +5,9 @@
 //   the write on the far end to the handler having read the packet.
 // Each figure is printed beside the same measurement with a bare blocking read()
 // loop on the slave, which is the kernel's own ceiling on this machine.
+// Usage: bench_port [--flood-mib N] (the flood's size, default 512 MiB). Besides the
+// text, each figure is printed once more on a line "figure: NAME VALUE UNIT TARGET"
+// for scripts/report.sh.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -18,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -75,7 +80,7 @@ struct Figures {
   double maxUs = 0;
 };
 
-constexpr std::size_t kFloodBytes = std::size_t{512} << 20;
+std::size_t gFloodBytes = std::size_t{512} << 20;  // --flood-mib N
 constexpr int kPackets = 1000;
 constexpr int kPacketSize = 16;
 
@@ -83,7 +88,7 @@ void floodFrom(const Pty& pty) {
   std::vector<char> chunk(1 << 16);
   for (std::size_t i = 0; i < chunk.size(); ++i)
     chunk[i] = static_cast<char>(i * 7);
-  for (std::size_t sent = 0; sent < kFloodBytes; sent += chunk.size())
+  for (std::size_t sent = 0; sent < gFloodBytes; sent += chunk.size())
     pty.writeAll(chunk.data(), chunk.size());
 }
 
@@ -116,11 +121,11 @@ Figures bareReadLoop() {
     const auto start = Clock::now();
     std::thread writer([&] { floodFrom(pty); });
     std::vector<char> buffer(1 << 16);
-    for (std::size_t got = 0; got < kFloodBytes;) {
+    for (std::size_t got = 0; got < gFloodBytes;) {
       const ssize_t n = ::read(pty.slave, buffer.data(), buffer.size());
       if (n > 0) got += static_cast<std::size_t>(n);
     }
-    f.mbPerSecond = static_cast<double>(kFloodBytes) /
+    f.mbPerSecond = static_cast<double>(gFloodBytes) /
                     std::chrono::duration<double>(Clock::now() - start).count() / 1e6;
     writer.join();
   }
@@ -139,7 +144,7 @@ Figures bareReadLoop() {
 }
 
 void throughput() {
-  constexpr std::size_t kTotal = kFloodBytes;
+  const std::size_t kTotal = gFloodBytes;
   Pty pty;
   TApdComPort port;
   QEventLoop loop;
@@ -168,6 +173,7 @@ void throughput() {
   std::printf("throughput: %zu MiB in %.2f s = %.0f MB/s (%zu triggers, %.0f bytes each; sum %u)\n",
               kTotal >> 20, seconds, static_cast<double>(kTotal) / seconds / 1e6, triggers,
               static_cast<double>(kTotal) / static_cast<double>(triggers), sum);
+  std::printf("figure: port_throughput %.0f MB/s -\n", static_cast<double>(kTotal) / seconds / 1e6);
 }
 
 void latency() {
@@ -196,12 +202,20 @@ void latency() {
       "trigger latency of a 16-byte packet every 10 ms (%d packets): median %.0f us, "
       "p99 %.0f us, max %.0f us\n",
       kPackets, us[kPackets / 2], us[kPackets * 99 / 100], us.back());
+  std::printf("figure: port_trigger_latency_median %.0f us -\n", us[kPackets / 2]);
+  std::printf("figure: port_trigger_latency_p99 %.0f us -\n", us[kPackets * 99 / 100]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (argc == 3 && std::string_view(argv[1]) == "--flood-mib") {
+    gFloodBytes = std::strtoull(argv[2], nullptr, 10) << 20;
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: %s [--flood-mib N]  (default 512)\n", argv[0]);
+    return 2;
+  }
   throughput();
   latency();
   const Figures bare = bareReadLoop();
@@ -209,5 +223,7 @@ int main(int argc, char** argv) {
       "bare read() loop on the same kind of pty: %.0f MB/s; latency median %.0f us, "
       "p99 %.0f us, max %.0f us\n",
       bare.mbPerSecond, bare.medianUs, bare.p99Us, bare.maxUs);
+  std::printf("figure: bare_read_throughput %.0f MB/s -\n", bare.mbPerSecond);
+  std::printf("figure: bare_read_latency_median %.0f us -\n", bare.medianUs);
   return 0;
 }
