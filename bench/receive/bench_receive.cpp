@@ -11,6 +11,8 @@
 //
 // Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream.
+// Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
+// scripts/report.sh.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -59,6 +61,7 @@ struct Mode {
   bool hex;
   bool lineByLine;
   bool lineBreaks;  // the device sends 64-byte lines (62 characters and CR LF)
+  const char* key;  // the mode's name in "figure:" lines
 };
 
 double Seconds(Clock::duration d) {
@@ -208,6 +211,10 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   Drain(form);
   if (rates.size() >= 2) {
     std::printf("last block / first block: %.2f\n", rates.back() / rates.front());
+    std::printf("figure: receive_%s_first_block %.1f MB/s -\n", mode.key, rates.front());
+    std::printf("figure: receive_%s_last_block %.1f MB/s -\n", mode.key, rates.back());
+    std::printf("figure: receive_%s_last_over_first %.2f ratio >=0.8\n", mode.key,
+                rates.back() / rates.front());
     // Memory as a line through the block ends: bytes per byte of view text, and what
     // does not grow with the text (the port's staging queue, fonts, the window).
     const auto [view0, resident0] = residentAt.front();
@@ -218,6 +225,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
                          perByte * static_cast<double>(view1);
     std::printf("resident memory: %.3f bytes per byte of view text, plus %.0f MB fixed\n", perByte,
                 fixed / kMB);
+    std::printf("figure: receive_%s_memory %.3f B/B <=1.3\n", mode.key, perByte);
   }
 
   // A steady 1 MB/s while a 10 ms timer runs on the user-interface thread.
@@ -258,6 +266,8 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
       "10 ms timer at %.2f MB/s (%.0f paints/s): lateness median %.2f ms, p99 %.2f ms, max "
       "%.2f ms\n",
       steadyRate, steadyPaints, at(0.5), at(0.99), lateMs.back());
+  std::printf("figure: receive_%s_timer_lateness_p99 %.2f ms <50\n", mode.key, at(0.99));
+  std::printf("figure: receive_%s_timer_lateness_max %.2f ms <50\n", mode.key, lateMs.back());
   std::fflush(stdout);
 }
 
@@ -323,10 +333,10 @@ int main(int argc, char** argv) {
               options.totalBytes >> 20, options.blockBytes >> 20);
 
   const Mode modes[] = {
-      {"text, line by line, 64-byte lines", false, true, true},
-      {"text, accumulated, no line breaks", false, false, false},
-      {"hex, accumulated", true, false, false},
-      {"hex, line by line", true, true, false},
+      {"text, line by line, 64-byte lines", false, true, true, "text_lines"},
+      {"text, accumulated, no line breaks", false, false, false, "text_accumulated"},
+      {"hex, accumulated", true, false, false, "hex_accumulated"},
+      {"hex, line by line", true, true, false, "hex_lines"},
   };
   for (const Mode& mode : modes)
     Flood(*form, device, painter, mode, options);
