@@ -8,6 +8,8 @@
 //                  [--widgets ours|plain|both] [--shape lines|endless|hex|all]
 //                  [--sample N]  (time only the first N appends of each block)
 //   BYTES may end in K, M or G; default total 1G, 8 blocks, baseline memory 8G.
+// Each figure of the byte text edit is also printed on a line
+// "figure: NAME VALUE UNIT TARGET" for scripts/report.sh.
 #include <unistd.h>
 
 #include <QApplication>
@@ -74,6 +76,18 @@ const char* ShapeName(Shape s) {
   }
 }
 
+// The shape's name in "figure:" lines.
+const char* ShapeKey(Shape s) {
+  switch (s) {
+    case Shape::NewLines:
+      return "lines";
+    case Shape::EndlessLine:
+      return "endless";
+    default:
+      return "hex_endless";
+  }
+}
+
 // A 3,000-byte piece: text with some Chinese, or "41 42 ..." for hex mode.
 std::string MakePiece(Shape shape, std::size_t n) {
   std::string piece;
@@ -130,7 +144,7 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
   };
   std::size_t n = 0;
   std::size_t bytes = 0;
-  double firstMean = 0, lastMean = 0, firstMedian = 0, lastMedian = 0;
+  double firstMean = 0, lastMean = 0, firstMedian = 0, lastMedian = 0, lastPerByte = 0;
   for (int block = 0; block < blocks; ++block) {
     const std::size_t timed = sample > 0 ? std::min(sample, appendsPerBlock) : appendsPerBlock;
     std::vector<double> times;
@@ -173,6 +187,7 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
     lastMedian = median;
     const std::size_t rss = ResidentBytes();
     const double perByte = double(rss - std::min(rss, rssStart)) / double(bytes);
+    lastPerByte = perByte;
     std::printf("  %6d %10.1f %12.1f %12.1f %12.1f %12.3f%s\n", block + 1, bytes / 1048576.0, mean,
                 median, worst, perByte, stop.empty() ? "" : "  (block cut short)");
     if (!stop.empty()) {
@@ -182,6 +197,12 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
   }
   std::printf("  last block / first block time per append: %.2f (mean), %.2f (median)\n",
               lastMean / firstMean, lastMedian / firstMedian);
+  if (baseline) return;
+  std::printf("figure: textedit_%s_append_last_block_median %.1f us -\n", ShapeKey(s.shape),
+              lastMedian);
+  std::printf("figure: textedit_%s_last_over_first_median %.2f ratio <=1.5\n", ShapeKey(s.shape),
+              lastMedian / firstMedian);
+  std::printf("figure: textedit_%s_memory %.3f B/B <=1.3\n", ShapeKey(s.shape), lastPerByte);
 }
 
 }  // namespace
@@ -251,6 +272,7 @@ int main(int argc, char** argv) {
     if (e->Model().Size() > ByteTextEdit::kQuickRewrapBytes) ms -= ByteTextEdit::kRewrapDelayMs;
     std::printf("  new width (rows rebuilt over %.1f MB): %.0f ms\n", e->Model().Size() / 1048576.0,
                 ms);
+    std::printf("figure: textedit_%s_new_width %.0f ms -\n", ShapeKey(shape), ms);
     edit.reset();
     QApplication::processEvents();
   }
