@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# report.sh [--full] [--build-dir DIR] — builds the release build, runs every
+# benchmark of bench/ and prints all their figures in one table: figure, value,
+# unit, target, met?
+#
+# Sizes of the default run (some minutes): bench_port floods 128 MiB;
+# bench_textedit grows the byte text edit to 1 GiB per shape in 8 blocks but times
+# (and paints after) only the first 200 appends of each block, without the
+# QPlainTextEdit baseline; bench_receive fills 256 MiB of view text per mode in
+# 64 MiB blocks, with 5 s of steady stream; bench_startup makes 10 starts of each
+# kind. --full runs each benchmark at its own full sizes (512 MiB flood; every
+# append of 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode),
+# which takes much longer.
+# --build-dir DIR uses an already configured build folder instead of build/release
+# and builds only the benchmarks there.
+#
+# Each benchmark prints, besides its own text, lines "figure: NAME VALUE UNIT
+# TARGET" (TARGET "<300", "<=1.3", ">=0.8", or "-" for none); the table is made
+# from those lines. Every benchmark's whole output is kept in DIR/report/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+full=0
+dir=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --full) full=1 ;;
+    --build-dir) dir=$(cd "$2" && pwd); shift ;;
+    *) echo "usage: report.sh [--full] [--build-dir DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+benches=(bench_port bench_textedit bench_receive bench_startup)
+if [ -z "$dir" ]; then
+  "$top/scripts/setup.sh"
+  "$top/scripts/build.sh" release >/dev/null
+  dir="$top/build/release"
+else
+  cmake --build "$dir" --target "${benches[@]}" >/dev/null
+fi
+
+if [ $full -eq 1 ]; then
+  port_args=()
+  textedit_args=()
+  receive_args=()
+else
+  port_args=(--flood-mib 128)
+  textedit_args=(--total 1G --blocks 8 --sample 200 --widgets ours)
+  receive_args=(--total-mib 256 --block-mib 64 --steady-seconds 5)
+fi
+startup_args=(--runs 10)
+
+out="$dir/report"
+mkdir -p "$out"
+export QT_QPA_PLATFORM=offscreen
+status=0
+run() {
+  local name=$1 program=$2
+  shift 2
+  echo "report: running $name $*" >&2
+  if ! "$dir/bench/$program" "$@" >"$out/$name.txt" 2>"$out/$name.err"; then
+    echo "report: $name failed (see $out/$name.err)" >&2
+    status=1
+  fi
+}
+run bench_port port/bench_port "${port_args[@]}"
+run bench_textedit textedit/bench_textedit "${textedit_args[@]}"
+run bench_receive receive/bench_receive "${receive_args[@]}"
+run bench_startup startup/bench_startup "${startup_args[@]}"
+
+# One table from every "figure:" line; a target compares the value with <, <=, >, >=.
+echo
+{
+  printf '| figure | value | unit | target | met? |\n|---|---:|---|---|---|\n'
+  cat "$out"/bench_port.txt "$out"/bench_textedit.txt "$out"/bench_receive.txt \
+    "$out"/bench_startup.txt | awk '
+    $1 == "figure:" {
+      name = $2; value = $3; unit = $4; target = $5; met = "-"
+      if (target != "-") {
+        if (match(target, /^[<>]=?/)) {
+          op = substr(target, 1, RLENGTH); bound = substr(target, RLENGTH + 1) + 0; v = value + 0
+          ok = (op == "<" && v < bound) || (op == "<=" && v <= bound) ||
+               (op == ">" && v > bound) || (op == ">=" && v >= bound)
+          met = ok ? "yes" : "NO"
+        }
+      }
+      printf "| %s | %s | %s | %s | %s |\n", name, value, unit, target, met
+    }'
+}
+exit $status
