@@ -1,6 +1,7 @@
 #include "port/com_port.h"
 
 #include <QMetaObject>
+#include <chrono>
 
 #include "port/open_outcome.h"
 #include "port/port_session.h"
@@ -11,6 +12,9 @@
 namespace tarsimo::port {
 
 static_assert(TApdComPort::OutSize() == OutputBuffer::kSize);
+
+// How long deliveries may follow one another before other events get their turn.
+constexpr std::chrono::milliseconds kDeliverySlice{5};
 static_assert(TApdComPort::StagingCapacity() == StagingQueue::kCapacity);
 
 struct TApdComPort::Impl {
@@ -122,25 +126,36 @@ bool TApdComPort::Impl::reapVanished() {
 }
 
 void TApdComPort::Impl::deliver(std::uint64_t id) {
-  if (!session || session->id != id) return;  // posted before a close
-  const std::shared_ptr<PortSession> current = session;
-  bool resumeReader = false;
-  received.commit(current->staging.takeInto(received.appendArea(), received.room(), &resumeReader));
-  if (resumeReader) current->postToWorker([](PortWorker& w) { w.resumeReading(); });
-  const auto count = static_cast<std::uint16_t>(received.size());
-  if (count > 0 && handler) {
-    // A copy runs, so that a handler may replace itself.
-    const TriggerHandler run = handler;
-    try {
-      run(q, TriggerAvail, count, count);
-    } catch (...) {
-      // The handler's failure is its own; the port goes on delivering.
+  // While bytes keep waiting, deliveries follow one another within this turn of the
+  // event loop for up to kDeliverySlice, so a flood is not held back by one repaint
+  // of the window per arrival; then the next delivery is posted and other events
+  // (input, painting) get their turn.
+  const auto sliceEnd = std::chrono::steady_clock::now() + kDeliverySlice;
+  for (;;) {
+    if (!session || session->id != id) return;  // posted before a close
+    const std::shared_ptr<PortSession> current = session;
+    bool resumeReader = false;
+    received.commit(
+        current->staging.takeInto(received.appendArea(), received.room(), &resumeReader));
+    if (resumeReader) current->postToWorker([](PortWorker& w) { w.resumeReading(); });
+    const auto count = static_cast<std::uint16_t>(received.size());
+    if (count > 0 && handler) {
+      // A copy runs, so that a handler may replace itself.
+      const TriggerHandler run = handler;
+      try {
+        run(q, TriggerAvail, count, count);
+      } catch (...) {
+        // The handler's failure is its own; the port goes on delivering.
+      }
+    }
+    if (session != current) return;  // closed (and perhaps reopened) by the handler
+    if (!current->staging.continueDelivery(received.room() > 0)) return;
+    if (std::chrono::steady_clock::now() >= sliceEnd) {
+      QMetaObject::invokeMethod(
+          &q, [this, id] { deliver(id); }, Qt::QueuedConnection);
+      return;
     }
   }
-  if (session != current) return;  // closed (and perhaps reopened) by the handler
-  if (current->staging.continueDelivery(received.room() > 0))
-    QMetaObject::invokeMethod(
-        &q, [this, id] { deliver(id); }, Qt::QueuedConnection);
 }
 
 void TApdComPort::Impl::onVanished(std::uint64_t id) {

@@ -12,11 +12,13 @@
 //   dropped) and posts one delivery to the user-interface thread. The delivery moves
 //   at most 8192 bytes, less what a handler left unread, into the receive buffer and
 //   runs the data-available trigger (message TriggerAvail, TriggerHandle and Data
-//   both the count). The next delivery is posted only after the handler has
-//   returned, and only while bytes wait in the staging queue (or, once the receive
-//   buffer is full, when more arrive). Bytes a handler leaves unread stay and are
-//   counted in the next trigger. The receive buffer belongs to the user-interface
-//   thread alone, so PortReadByte takes no lock. No trigger with another message
+//   both the count). The next delivery comes only after the handler has returned,
+//   and only while bytes wait in the staging queue (or, once the receive buffer is
+//   full, when more arrive); while bytes keep waiting, deliveries follow one another
+//   within one turn of the event loop for up to 5 ms before the next is posted, so
+//   a flood costs one repaint of the window per 5 ms rather than per arrival. Bytes a handler
+//   leaves unread stay and are counted in the next trigger. The receive buffer belongs to the
+//   user-interface thread alone, so PortReadByte takes no lock. No trigger with another message
 //   number is ever raised. An exception that escapes the handler is dropped.
 // - Sending: PortWriteText/PortWriteBlock copy into an output buffer of OutSize
 //   (4096) bytes under a lock and return at once; the worker drains it to the device
