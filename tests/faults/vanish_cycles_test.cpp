@@ -143,7 +143,7 @@ class VanishingDevice {
   // Once Gone(): the moment of the vanish, and what the device had read.
   Clock::time_point VanishedAt() const { return vanishedAt_; }
   const QByteArray& Heard() const { return heard_; }
-  std::size_t Flooded() const { return flooded_; }
+  const QByteArray& Flooded() const { return flooded_; }
   void Join() { thread_.join(); }
 
  private:
@@ -158,7 +158,7 @@ class VanishingDevice {
         for (char& c : chunk)
           c = static_cast<char>(rng());
         const ssize_t n = ::write(fd, chunk.data(), chunk.size());
-        if (n > 0) flooded_ += static_cast<std::size_t>(n);
+        if (n > 0) flooded_.append(chunk.data(), n);
         if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
           std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
       } else {
@@ -178,7 +178,7 @@ class VanishingDevice {
   std::atomic<bool> gone_{false};
   Clock::time_point vanishedAt_;
   QByteArray heard_;
-  std::size_t flooded_ = 0;
+  QByteArray flooded_;
   std::thread thread_;
 };
 
@@ -186,7 +186,7 @@ struct Figures {
   int cycles = 0, midSend = 0, limeAtVanish = 0, goneNodeKept = 0;
   std::vector<double> msToRed;
   double idleWallSeconds = 0, idleCpuSeconds = 0;
-  std::size_t floodedBytes = 0;
+  std::size_t floodedBytes = 0, countedBytes = 0;
 };
 
 TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetButton) {
@@ -234,15 +234,16 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
 
     const bool midSend = rng() % 2 == 0;
     // Most vanishes come before the first tick after the reset, with the lamp still
-    // red from it (the tick must keep it red); every eighth or so comes after that
-    // tick has turned the lamp lime. Each costs a tick of 500 ms more.
-    if (rng() % 8 == 0) {
+    // red from it (the tick must keep it red); every eighth comes after that tick
+    // has turned the lamp lime, which costs a tick of 500 ms more.
+    if (cycle % 8 == 5) {
       ASSERT_TRUE(ticks.FirstTickAfter(Clock::now(), 2000));
       ASSERT_EQ(Lamp(), portsetup::kLampOpen);
     }
     const auto lifetime = std::chrono::microseconds(std::uniform_int_distribution<int>(
         midSend ? 10'000 : 5'000, midSend ? 300'000 : 150'000)(rng));
     const std::int32_t sentBefore = form->SendCount;
+    const std::int32_t receivedBefore = form->RecvCount;
     std::optional<VanishingDevice> vanishing;
     if (midSend) {
       ++f.midSend;
@@ -251,6 +252,9 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
       Click(form->Btn_Send);  // returns once the send has met the vanished device
       ASSERT_TRUE(vanishing->Gone()) << "the send ended before the device vanished";
     } else {
+      // In hexadecimal form the view shows every byte as it came, whatever the bytes.
+      Click(form->Btn_ClearView);
+      Click(form->CB_HexGet);
       vanishing.emplace(*device, VanishingDevice::Mode::Flood, lifetime, rng());
       ASSERT_TRUE(WaitUntil([&] { return vanishing->Gone(); }, 5000));
     }
@@ -292,8 +296,20 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
       EXPECT_EQ(form->SendCount, sentBefore);
       EXPECT_TRUE(longText.startsWith(vanishing->Heard()));
     } else {
-      f.floodedBytes += vanishing->Flooded();
+      // Whatever arrived before the vanish was counted and shown, in order.
+      const QByteArray& flooded = vanishing->Flooded();
+      f.floodedBytes += static_cast<std::size_t>(flooded.size());
+      const std::int32_t counted = form->RecvCount - receivedBefore;
+      f.countedBytes += static_cast<std::size_t>(counted);
+      EXPECT_LE(counted, flooded.size());
+      QByteArray shown = QByteArray::fromStdString(form->Memo_Show->Text());
+      shown.replace("\r\n", "");
+      EXPECT_TRUE(shown ==
+                  flooded.first(std::min<qsizetype>(counted, flooded.size())).toHex(' ').toUpper() +
+                      (counted > 0 ? " " : ""))
+          << counted << " bytes counted, " << shown.size() << " characters shown";
       EXPECT_TRUE(watcher.Seen().empty()) << watcher.Texts().join('|').toStdString();
+      Click(form->CB_HexGet);
     }
     watcher.Clear();
 
@@ -325,7 +341,8 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
     return f.msToRed[static_cast<std::size_t>(q * static_cast<double>(f.msToRed.size() - 1))];
   };
   std::cout << "cycles " << f.cycles << " (" << f.midSend << " mid-send, " << f.cycles - f.midSend
-            << " mid-arrival, " << f.floodedBytes << " bytes flooded) in " << runSeconds << " s\n"
+            << " mid-arrival, " << f.floodedBytes << " bytes flooded, " << f.countedBytes
+            << " of them counted and shown before the vanishes) in " << runSeconds << " s\n"
             << "vanish to red lamp: min " << at(0) << " ms, median " << at(0.5) << " ms, max "
             << at(1) << " ms\n"
             << "idle after the vanishes: " << f.idleWallSeconds << " s with " << f.idleCpuSeconds
