@@ -27,6 +27,7 @@ struct TApdComPort::Impl {
   bool reapVanished();
   void deliver(std::uint64_t id);
   void onVanished(std::uint64_t id);
+  void deliverLastArrivals(std::uint64_t id);
   void writeBytes(const char* data, std::size_t n);
   std::uint8_t readByteSlow();
   WorkerNotices noticesFor(std::uint64_t id);
@@ -158,9 +159,31 @@ void TApdComPort::Impl::deliver(std::uint64_t id) {
   }
 }
 
+void TApdComPort::Impl::deliverLastArrivals(std::uint64_t id) {
+  // The worker reads no more; what it had read reaches the handler, arrival by
+  // arrival, before the close. A handler that takes nothing ends it.
+  while (session && session->id == id && handler) {
+    const std::shared_ptr<PortSession> current = session;
+    bool resumeReader = false;
+    received.commit(
+        current->staging.takeInto(received.appendArea(), received.room(), &resumeReader));
+    const auto count = static_cast<std::uint16_t>(received.size());
+    if (count == 0) return;
+    const TriggerHandler run = handler;
+    try {
+      run(q, TriggerAvail, count, count);
+    } catch (...) {
+      // The handler's failure is its own, as in any delivery.
+    }
+    if (session == current && received.size() == count) return;
+  }
+}
+
 void TApdComPort::Impl::onVanished(std::uint64_t id) {
   if (session && session->id == id) {
-    close();
+    deliverLastArrivals(id);
+    if (session && session->id == id) close();
+    if (unannouncedVanish == id) unannouncedVanish = 0;  // a handler's call closed it
   } else if (unannouncedVanish == id) {
     unannouncedVanish = 0;
   } else {

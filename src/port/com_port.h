@@ -48,10 +48,11 @@
 //   with Open() false. It may be called from inside a trigger handler.
 // - A device that vanishes while open (USB unplug, far end of a pseudo-terminal
 //   closed) makes Open() read false at once; the worker releases the device, and
-//   the user-interface thread completes the close (discarding what was still
-//   unread, as any close does) and emits Vanished. An operation that comes first
-//   completes the close itself; Vanished is still emitted once. The port opens again
-//   once the device is back.
+//   the user-interface thread, at the notice, first delivers every byte the worker
+//   had read from it (triggers as usual, though Open() reads false), then completes
+//   the close and emits Vanished. An operation that comes first completes the close
+//   itself, discarding what was still unread, as any close does; Vanished is still
+//   emitted once. The port opens again once the device is back.
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always

@@ -131,6 +131,7 @@ bool PortWorker::lineHungUp() const {
 
 void PortWorker::vanish() {
   if (!running_) return;
+  readFromDevice();  // what the serial port object still holds of the device's last bytes
   running_ = false;
   lineWatch_.stop();
   session_->deviceOpen = false;
