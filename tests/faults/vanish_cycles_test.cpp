@@ -19,7 +19,9 @@
 //   exist." (a kernel that keeps the node a while gives "Input/output error.").
 //   The send ends there, uncounted, its earlier pieces having reached the device in
 //   order; the lamp turns red at the next tick; once the device is back, the reset
-//   button opens it. A vanish during a flood shows nothing at all.
+//   button opens it. A vanish during a flood shows nothing at all, and every byte
+//   the port had read before it is counted and shown. The reset button pressed
+//   while the device is still gone shows "串口不存在或被占用。".
 // - Devices that cannot be opened (bad_devices_test.cpp) give their message and no
 //   other, through the port selector and through the close-port switch. Root is not
 //   stopped by permissions, so the device without permission is tried by a child
@@ -183,7 +185,7 @@ class VanishingDevice {
 };
 
 struct Figures {
-  int cycles = 0, midSend = 0, limeAtVanish = 0, goneNodeKept = 0;
+  int cycles = 0, midSend = 0, limeAtVanish = 0, goneNodeKept = 0, resetsWhileGone = 0;
   std::vector<double> msToRed;
   double idleWallSeconds = 0, idleCpuSeconds = 0;
   std::size_t floodedBytes = 0, countedBytes = 0;
@@ -313,6 +315,15 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
     }
     watcher.Clear();
 
+    // Now and then the user presses the reset button before the device is back.
+    if (cycle % 4 == 2) {
+      Click(form->Btn_Reset);
+      EXPECT_EQ(watcher.Texts(), QStringList{kPortFailed});
+      EXPECT_FALSE(form->ComPort1->Open());
+      watcher.Clear();
+      ++f.resetsWhileGone;
+    }
+
     // The device comes back at the same path; the user presses the reset button.
     vanishing.reset();
     ReplugDevice();
@@ -349,7 +360,8 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
             << " s CPU (" << 100 * idleShare << " %)\n"
             << "descriptors " << fdsBefore << " before, " << OpenDescriptors() << " after; threads "
             << threadsBefore << " before, " << Threads() << " after\n"
-            << "lamp lime at the vanish in " << f.limeAtVanish << " cycles\n"
+            << "lamp lime at the vanish in " << f.limeAtVanish << " cycles; " << f.resetsWhileGone
+            << " resets pressed while the device was gone\n"
             << "sends that met a kept node (I/O error): " << f.goneNodeKept << std::endl;
 }
 
