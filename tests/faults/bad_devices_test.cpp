@@ -118,6 +118,8 @@ TEST_F(BadDeviceTest, DeviceWithoutReadOrWritePermissionGivesPermissionDenied) {
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=BadDeviceTest."
                                 "DeviceWithoutReadOrWritePermissionGivesPermissionDenied")});
+    if (!child.waitForStarted(20000))
+      GTEST_SKIP() << "the unprivileged user cannot run this test program where it lies";
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
     if (child.exitCode() == 77) GTEST_SKIP() << "cannot drop to the unprivileged user";
