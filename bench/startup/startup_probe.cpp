@@ -14,9 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "about/about.h"
-#include "about/app_icon.h"
 #include "app/commmain.h"
+#include "app/startup.h"
 
 namespace {
 
@@ -62,12 +61,10 @@ class FirstPaint : public QObject {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
-  QApplication::setWindowIcon(tarsimo::about::ApplicationIcon());
+  tarsimo::app::SetUpApplication();
 
   tarsimo::app::TMainForm mainForm;
-  mainForm.AboutBox = new tarsimo::about::TAboutBox(&mainForm);
+  tarsimo::app::CreateAboutBox(mainForm);
   FirstPaint probe(mainForm, argc > 1 && std::strcmp(argv[1], "--close") == 0);
   mainForm.installEventFilter(&probe);
   mainForm.show();

@@ -5,18 +5,15 @@
 
 #include <QApplication>
 
-#include "about/about.h"
-#include "about/app_icon.h"
 #include "app/commmain.h"
+#include "app/startup.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
-  QApplication::setWindowIcon(tarsimo::about::ApplicationIcon());
+  tarsimo::app::SetUpApplication();
 
   tarsimo::app::TMainForm mainForm;
-  mainForm.AboutBox = new tarsimo::about::TAboutBox(&mainForm);
+  tarsimo::app::CreateAboutBox(mainForm);
   mainForm.show();
   return QApplication::exec();
 }

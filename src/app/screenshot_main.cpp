@@ -13,14 +13,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "about/about.h"
 #include "app/commmain.h"
+#include "app/startup.h"
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
+  tarsimo::app::SetUpApplication();
   if (argc != 2) {
     std::fprintf(stderr, "usage: tarsimo_screenshot FILE.png\n");
     return 2;
@@ -43,7 +42,7 @@ int main(int argc, char* argv[]) {
     return device;
   });
   form.SetDeviceLister({});
-  form.AboutBox = new tarsimo::about::TAboutBox(&form);
+  tarsimo::app::CreateAboutBox(form);
   form.show();
   // A device greeting the terminal, so the picture shows received text.
   const char greeting[] = "Tarsimo ready\r\nOK\r\n";

@@ -21,9 +21,9 @@
 #include <map>
 #include <string>
 
-#include "about/about.h"
 #include "app/commmain.h"
 #include "app/shape.h"
+#include "app/startup.h"
 #include "app/status_bar.h"
 #include "portsetup/selector_box.h"
 #include "settings/com_device_map.h"
@@ -73,8 +73,7 @@ void ApplyChange(TMainForm& form, const QString& name, const QString& value) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
+  tarsimo::app::SetUpApplication();
 
   const QStringList args = QApplication::arguments();
   if (args.size() < 2) {
@@ -102,7 +101,7 @@ int main(int argc, char* argv[]) {
             n, ini.ReadSectionValues(tarsimo::settings::kPortsSection), {});
       });
   mainForm.SetDeviceLister([] { return std::vector<tarsimo::portsetup::OfferedDevice>{}; });
-  mainForm.AboutBox = new tarsimo::about::TAboutBox(&mainForm);
+  tarsimo::app::CreateAboutBox(mainForm);
   Print("settings", QString::fromStdString(settingsPath));
 
   QTimer modalAnswer;
