@@ -42,6 +42,7 @@
 #include "about/about.h"
 #include "app/commmain.h"
 #include "support/pty_device.h"
+#include "support/resident_memory.h"
 #include "textedit/widget/byte_text_edit.h"
 
 using Clock = std::chrono::steady_clock;
@@ -68,15 +69,6 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 constexpr double kMB = 1e6;
-
-std::size_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // What the device sends: printable text, as 64-byte lines or without any break.
 std::string Pattern(bool lineBreaks) {
@@ -168,7 +160,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   form.Btn_ClearView->click();
   QApplication::processEvents();
   malloc_trim(0);
-  const std::size_t residentBefore = ResidentBytes();
+  const std::size_t residentBefore = tarsimo::testing::ResidentBytes();
   const auto& model = form.Memo_Show->Model();
 
   std::printf("\n== %s\n", mode.name);
@@ -190,7 +182,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
     const double s = Seconds(now - blockStart);
     const double viewRate = static_cast<double>(options.blockBytes) / s / kMB;
     rates.push_back(viewRate);
-    residentAt.emplace_back(model.Size(), ResidentBytes());
+    residentAt.emplace_back(model.Size(), tarsimo::testing::ResidentBytes());
     std::printf("%8zu %10.1f %10.1f %10.1f %10.0f\n", nextBlock >> 20, viewRate,
                 (form.RecvCount - blockRecv) / s / kMB, (painter.paints - blockPaints) / s,
                 static_cast<double>(residentAt.back().second) / kMB);

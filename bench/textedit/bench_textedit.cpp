@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "support/resident_memory.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace {
@@ -55,13 +56,6 @@ std::size_t ParseBytes(const char* text) {
       break;
   }
   return static_cast<std::size_t>(value);
-}
-
-std::size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 enum class Shape { NewLines, EndlessLine, HexEndlessLine };
@@ -136,7 +130,7 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
   std::printf("\n%s, %s:\n", s.widget, ShapeName(s.shape));
   std::printf("  %6s %10s %12s %12s %12s %12s\n", "block", "text MB", "us/append", "median us",
               "max us", "RSS B/B");
-  const std::size_t rssStart = ResidentBytes();
+  const std::size_t rssStart = tarsimo::testing::ResidentBytes();
   const std::size_t appendsPerBlock =
       std::max<std::size_t>(1, total / kPiece / static_cast<std::size_t>(blocks));
   auto unicodeOf = [baseline](const std::string& piece) {
@@ -166,7 +160,7 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
       char reason[160] = "";
       if (baseline && us > kBaselineLimitSeconds * 1e6)
         std::snprintf(reason, sizeof reason, "one append took %.2f s", us / 1e6);
-      else if (baseline && ResidentBytes() > memoryLimit)
+      else if (baseline && tarsimo::testing::ResidentBytes() > memoryLimit)
         std::snprintf(reason, sizeof reason, "resident memory passed %.1f GB",
                       memoryLimit / 1073741824.0);
       stop = reason;
@@ -185,7 +179,7 @@ void Run(const Series& s, std::size_t total, int blocks, std::size_t memoryLimit
     }
     lastMean = mean;
     lastMedian = median;
-    const std::size_t rss = ResidentBytes();
+    const std::size_t rss = tarsimo::testing::ResidentBytes();
     const double perByte = double(rss - std::min(rss, rssStart)) / double(bytes);
     lastPerByte = perByte;
     std::printf("  %6d %10.1f %12.1f %12.1f %12.1f %12.3f%s\n", block + 1, bytes / 1048576.0, mean,

@@ -47,6 +47,7 @@
 
 #include "main_form_fixture.h"
 #include "receive_display_model.h"
+#include "support/resident_memory.h"
 #include "textedit/widget/byte_text_edit.h"
 
 #ifndef TARSIMO_SOAK_MIB
@@ -71,15 +72,6 @@ std::size_t SoakBytes() {
   const qsizetype at = args.indexOf(QStringLiteral("--soak-mib"));
   if (at >= 0 && at + 1 < args.size()) return args[at + 1].toULongLong() * kMiB;
   return std::size_t{TARSIMO_SOAK_MIB} * kMiB;
-}
-
-std::size_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // The device's byte stream: line breaks, lone CR and LF, NUL, halves of Chinese
@@ -289,7 +281,7 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
       });
 
   malloc_trim(0);
-  const std::size_t fixed = ResidentBytes();
+  const std::size_t fixed = tarsimo::testing::ResidentBytes();
   std::size_t peakResident = fixed, largestView = 0, worstExcess = 0;
   std::size_t toggles = 0, checkpoints = 0, sends = 0;
   QElapsedTimer clock;
@@ -321,7 +313,7 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
       const std::size_t view = form->Memo_Show->Model().Size();
       largestView = std::max(largestView, view);
       // The test's own copy of the text not yet compared does not count.
-      const std::size_t resident = ResidentBytes() - model.tail.capacity();
+      const std::size_t resident = tarsimo::testing::ResidentBytes() - model.tail.capacity();
       peakResident = std::max(peakResident, resident);
       const auto allowed = fixed + static_cast<std::size_t>(kBytesPerViewByte * largestView);
       if (largestView >= kCheckedFromView && resident > allowed)
