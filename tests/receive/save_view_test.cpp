@@ -1,4 +1,5 @@
 #include "receive/save_view.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,7 @@
 namespace tarsimo::receive {
 namespace {
 
-// Limits the size of files this process writes while it lives; writes beyond the
-// limit fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = SIG_DFL;
-};
+using tarsimo::testing::FileSizeLimit;
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);

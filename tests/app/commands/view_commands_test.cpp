@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "commands_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace tarsimo::app::testing {
 namespace {
@@ -106,28 +107,7 @@ TEST_F(CommandsTest, EmptyViewSavesADocumentWithoutText) {
   EXPECT_EQ(ReadBackRichText(target), "");
 }
 
-// Limits the size of the files this process writes while it lives; writes past the
-// limit fail (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = SIG_DFL;
-};
+using tarsimo::testing::FileSizeLimit;
 
 TEST_F(CommandsTest, SaveErrorsAreShownByTheDefaultHandlerAndChangeNothing) {
   Start();
