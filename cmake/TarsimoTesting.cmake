@@ -3,14 +3,51 @@
 # Builds one GoogleTest executable and registers it with CTest. GUI tests get a
 # main() that creates a QApplication and run on the offscreen platform; all other
 # tests get gtest_main and must not need a display.
+#
+# GoogleTest's header and the Qt and standard headers that most tests use are
+# compiled once as a precompiled header, one for tests without widgets and one for
+# widget tests, and every test program reuses it: those headers are most of a test
+# file's compile time. Reuse needs the same flags and macros everywhere, so the two
+# hosts link what their tests link (-Winvalid-pch turns any mismatch into an error).
+# Qt Test stays out of them: its macros name each test's folders.
+set(TARSIMO_TEST_PCH
+    <gtest/gtest.h>
+    <algorithm> <chrono> <functional> <memory> <random> <string> <thread> <vector>
+    <QByteArray> <QCoreApplication> <QDir> <QElapsedTimer> <QFile> <QObject> <QString>
+    <QTemporaryDir> <QThread> <QTimer>)
+set(TARSIMO_GUI_TEST_PCH
+    <QApplication> <QCheckBox> <QLineEdit> <QPushButton> <QWidget>)
+
+# With the precompiled header GCC 12 reports out-of-bounds copies inside libstdc++'s
+# std::string wherever a test builds strings from literals: false positives of that
+# compiler's flow warnings, which the sanitizer build checks for real.
+set(TARSIMO_TEST_WARNING_FLAGS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(TARSIMO_TEST_WARNING_FLAGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
+
+foreach(kind core gui)
+  add_library(tarsimo_test_pch_${kind} STATIC ${PROJECT_SOURCE_DIR}/tests/support/pch_host.cpp)
+  set_target_properties(tarsimo_test_pch_${kind} PROPERTIES AUTOMOC OFF)
+  target_compile_options(tarsimo_test_pch_${kind} PRIVATE ${TARSIMO_TEST_WARNING_FLAGS})
+endforeach()
+target_link_libraries(tarsimo_test_pch_core PRIVATE GTest::gtest Qt6::Core)
+target_precompile_headers(tarsimo_test_pch_core PRIVATE ${TARSIMO_TEST_PCH})
+target_link_libraries(tarsimo_test_pch_gui PRIVATE GTest::gtest Qt6::Widgets)
+target_precompile_headers(tarsimo_test_pch_gui PRIVATE ${TARSIMO_TEST_PCH} ${TARSIMO_GUI_TEST_PCH})
+
 function(tarsimo_add_test NAME)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${NAME} PRIVATE ${T_LIBS} tarsimo_gui_test_main Qt6::Test GTest::gtest)
+    target_precompile_headers(${NAME} REUSE_FROM tarsimo_test_pch_gui)
   else()
-    target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
+    target_precompile_headers(${NAME} REUSE_FROM tarsimo_test_pch_core)
   endif()
+  target_compile_options(${NAME} PRIVATE ${TARSIMO_TEST_WARNING_FLAGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()

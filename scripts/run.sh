@@ -3,5 +3,5 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" release
+"$top/scripts/build.sh" release --target tarsimo
 exec "$top/build/release/src/app/tarsimo" "$@"

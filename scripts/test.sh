@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tarsimo twice (plain, and with AddressSanitizer
-# and UndefinedBehaviorSanitizer) and runs every test in both builds.
+# Installs what is missing, checks the formatting, builds Tarsimo with Clang (warnings
+# as errors, no tests run) and twice with GCC (plain, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer), and runs every test in both GCC builds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 jobs=$(nproc)
 status=0
+echo "=== format"
+"$top/scripts/check_format.sh" || status=1
+echo "=== clang build"
+"$top/scripts/build.sh" clang || status=1
 for kind in release asan; do
   echo "=== $kind build"
   "$top/scripts/build.sh" "$kind"

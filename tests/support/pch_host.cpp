@@ -1,0 +1,2 @@
+// Nothing of its own: the library that compiles the test programs' shared
+// precompiled header (cmake/TarsimoTesting.cmake).
