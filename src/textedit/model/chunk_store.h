@@ -44,9 +44,10 @@ class ChunkStore {
   std::size_t BreakLf(std::size_t j) const;
   // Number of breaks whose LF lies before p.
   std::size_t BreaksBefore(std::size_t p) const;
-  // Replaces [p, p + r) by a followed by b; std::out_of_range for a range past the
-  // end. a and b must not point into the store.
-  void Replace(std::size_t p, std::size_t r, std::string_view a, std::string_view b = {});
+  // Replaces [position, position + length) by `bytes` followed by `moreBytes`;
+  // std::out_of_range for a range past the end. Neither may point into the store.
+  void Replace(std::size_t position, std::size_t length, std::string_view bytes,
+               std::string_view moreBytes = {});
   void Swap(ChunkStore& other) noexcept;
 
   // Bytes allocated for the chunks and the table, and the number of chunks.
@@ -63,9 +64,20 @@ class ChunkStore {
     std::uint32_t breaks = 0;  // breaks whose LF it holds
   };
 
+  struct WritePlan;     // where a write goes
+  struct WriteBuffers;  // what it allocates before the store changes
+
   std::size_t ChunkIndex(std::size_t p) const;  // the chunk holding byte p < Size()
   // Breaks whose LF lies at an offset in [from, to) of chunk k.
   std::size_t CountBreaks(std::size_t k, std::size_t from, std::size_t to) const;
+  // A write into the empty store is built aside and taken at once. Any other is
+  // planned, allocated for, committed (nothing fails from there on), and the chunks
+  // from the one before it are renumbered and joined.
+  void FillEmpty(std::string_view bytes, std::string_view moreBytes);
+  WritePlan PlanWrite(std::size_t position, std::size_t length, std::size_t written) const;
+  WriteBuffers AllocateFor(const WritePlan& plan);
+  std::size_t CommitWrite(const WritePlan& plan, WriteBuffers& buffers, std::string_view bytes,
+                          std::string_view moreBytes) noexcept;
   void Renumber(std::size_t from) noexcept;
   void JoinNeighbours(std::size_t first, std::size_t last) noexcept;
 
