@@ -32,6 +32,14 @@ class PieceReader {
   std::size_t index_ = 0;
 };
 
+[[noreturn]] void Broken(const std::string& what) {
+  throw std::logic_error("ChunkStore: " + what);
+}
+
+[[noreturn]] void Broken(std::size_t chunk, const std::string& what) {
+  Broken("chunk " + std::to_string(chunk) + " " + what);
+}
+
 }  // namespace
 
 ChunkStore::ChunkStore(std::size_t chunkCapacity)
@@ -359,6 +367,32 @@ std::size_t ChunkStore::AllocatedBytes() const {
   for (const Chunk& c : chunks_)
     bytes += c.capacity;
   return bytes;
+}
+
+void ChunkStore::Check() const {
+  std::size_t start = 0;
+  std::size_t breaksBefore = 0;
+  for (std::size_t k = 0; k < chunks_.size(); ++k) {
+    const Chunk& c = chunks_[k];
+    if (c.size == 0) Broken(k, "is empty");
+    if (c.data == nullptr || c.size > c.capacity) Broken(k, "holds more than its buffer");
+    if (c.capacity > chunkCapacity_) Broken(k, "has a buffer above the chunk capacity");
+    if (c.start != start)
+      Broken(k, "starts at " + std::to_string(c.start) + ", not " + std::to_string(start));
+    if (c.breaksBefore != breaksBefore)
+      Broken(k, "has " + std::to_string(c.breaksBefore) + " breaks before it, not " +
+                    std::to_string(breaksBefore));
+    const std::size_t breaks = CountBreaks(k, 0, c.size);
+    if (c.breaks != breaks)
+      Broken(k, "counts " + std::to_string(c.breaks) + " breaks, not " + std::to_string(breaks));
+    if (k > 0 && std::size_t{chunks_[k - 1].size} + c.size <= chunkCapacity_)
+      Broken(k, "fits in one chunk with the chunk before");
+    start += c.size;
+    breaksBefore += breaks;
+  }
+  if (size_ != start) Broken("size " + std::to_string(size_) + ", not " + std::to_string(start));
+  if (breaks_ != breaksBefore)
+    Broken("break count " + std::to_string(breaks_) + ", not " + std::to_string(breaksBefore));
 }
 
 }  // namespace tarsimo::textedit

@@ -50,6 +50,14 @@ class ChunkStore {
                std::string_view moreBytes = {});
   void Swap(ChunkStore& other) noexcept;
 
+  // Throws std::logic_error naming the first broken invariant: a chunk empty or over
+  // its capacity, the table's starts or break counts disagreeing with the bytes,
+  // Size() or BreakCount() not the sum over the chunks, two neighbours that fit in one
+  // chunk. Reads every byte: for tests and fuzzing. A join is left out when it finds
+  // no memory (joining only saves memory), so after a failed allocation the last rule
+  // may not hold.
+  void Check() const;
+
   // Bytes allocated for the chunks and the table, and the number of chunks.
   std::size_t AllocatedBytes() const;
   std::size_t ChunkCount() const { return chunks_.size(); }
@@ -64,8 +72,9 @@ class ChunkStore {
     std::uint32_t breaks = 0;  // breaks whose LF it holds
   };
 
-  struct WritePlan;     // where a write goes
-  struct WriteBuffers;  // what it allocates before the store changes
+  struct WritePlan;                    // where a write goes
+  struct WriteBuffers;                 // what it allocates before the store changes
+  friend struct ChunkStoreCorruption;  // tests break the store to see Check() notice
 
   std::size_t ChunkIndex(std::size_t p) const;  // the chunk holding byte p < Size()
   // Breaks whose LF lies at an offset in [from, to) of chunk k.
