@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     receiver.ComPort1Trigger(
         [&]() -> std::uint8_t { return static_cast<std::uint8_t>(arrival.at(next++)); }, msg,
         static_cast<std::uint16_t>(arrival.size()), static_cast<std::uint16_t>(arrival.size()));
+    view.Check();  // a broken invariant throws, and so aborts
     if (msg != port::TriggerAvail) continue;
     expectedCount += static_cast<std::int32_t>(arrival.size());
     if (!choices.stopShow) {

@@ -1,5 +1,6 @@
-// The text model under any sequence of line writes and user edits agrees with the
-// naive reference model on its text, lines, positions and search.
+// The text model under any sequence of line writes and user edits keeps its
+// invariants and agrees with the naive reference model on its text, lines, positions
+// and search.
 #include <cstdlib>
 #include <string>
 
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::out_of_range&) {
       std::abort();
     }
+    model.Check();  // a broken invariant throws, and so aborts
     CheckAgainstReference(model, model.Text());
   }
   return 0;

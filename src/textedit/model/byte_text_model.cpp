@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "textedit/model/chunk_store.h"
@@ -364,6 +365,28 @@ std::optional<std::size_t> ByteTextModel::Find(std::string_view needle, std::siz
     ++p;
   }
   return std::nullopt;
+}
+
+void ByteTextModel::Check() const {
+  const Impl& m = *impl_;
+  m.store.Check();
+  const std::size_t size = m.Size();
+  auto broken = [](const std::string& what) { throw std::logic_error("ByteTextModel: " + what); };
+  auto checkEnd = [&](const char* name, std::size_t position) {
+    if (position > size)
+      broken(std::string(name) + " " + std::to_string(position) + " past the end " +
+             std::to_string(size));
+    if (!m.IsBoundary(position))
+      broken(std::string(name) + " " + std::to_string(position) + " inside a character");
+  };
+  checkEnd("anchor", m.anchor);
+  checkEnd("caret", m.caret);
+  if (m.history.Empty()) return;
+  if (m.history.Reach() > size)
+    broken("undo reaches to " + std::to_string(m.history.Reach()) + ", past the end");
+  const UndoHistory::Step& top = m.history.Top();
+  if (top.position + top.inserted > m.history.Reach())
+    broken("the last undo step ends after the reach of the history");
 }
 
 }  // namespace tarsimo::textedit

@@ -171,6 +171,12 @@ class ByteTextModel {
   // searched.
   std::optional<std::size_t> Find(std::string_view needle, std::size_t from) const;
 
+  // Throws std::logic_error naming the first broken invariant: the chunk store's
+  // (ChunkStore::Check), then the anchor and the caret within the text and on
+  // character boundaries, and the undo history reaching no further than the text.
+  // Reads the whole text: for tests and fuzzing.
+  void Check() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

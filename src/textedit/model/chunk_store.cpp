@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "textedit/model/cp936.h"
@@ -30,6 +31,14 @@ class PieceReader {
   std::string_view pieces_[3];
   std::size_t index_ = 0;
 };
+
+[[noreturn]] void Broken(const std::string& what) {
+  throw std::logic_error("ChunkStore: " + what);
+}
+
+[[noreturn]] void Broken(std::size_t chunk, const std::string& what) {
+  Broken("chunk " + std::to_string(chunk) + " " + what);
+}
 
 }  // namespace
 
@@ -167,122 +176,182 @@ void ChunkStore::JoinNeighbours(std::size_t first, std::size_t last) noexcept {
   if (joined) Renumber(first);
 }
 
-void ChunkStore::Replace(std::size_t p, std::size_t r, std::string_view a, std::string_view b) {
-  if (p > size_ || r > size_ - p) throw std::out_of_range("ChunkStore::Replace");
-  const std::size_t written = a.size() + b.size();
-  if (r == 0 && written == 0) return;
-  const std::size_t cap = chunkCapacity_;
+// Where a write into a store that is not empty goes. It starts at `startOffset` in
+// chunk `startChunk`; the replaced range ends in chunk `endChunk`, whose bytes after
+// the range (the tail) move with the write. The written bytes and the tail fill the
+// start chunk with `intoStartChunk` of them and go on in `newChunkCount` new chunks.
+struct ChunkStore::WritePlan {
+  std::size_t startChunk = 0;
+  std::size_t startOffset = 0;
+  std::size_t endChunk = 0;
+  std::size_t tailOffset = 0;
+  std::size_t tailLength = 0;
+  std::size_t movedBytes = 0;  // the written bytes and the tail
+  std::size_t intoStartChunk = 0;
+  std::size_t newChunkCount = 0;
+};
 
-  if (chunks_.empty()) {
-    std::vector<Chunk> fresh;
-    fresh.reserve((written + cap - 1) / cap);
-    PieceReader reader(a, b, {});
-    for (std::size_t left = written; left > 0;) {
-      const std::size_t n = std::min(left, cap);
-      const std::size_t capacity = written <= cap ? std::max<std::size_t>(n, 64) : cap;
-      Chunk c;
-      c.data.reset(new char[std::min(capacity, cap)]);
-      c.capacity = static_cast<std::uint32_t>(std::min(capacity, cap));
-      c.size = static_cast<std::uint32_t>(n);
-      reader.Take(c.data.get(), n);
-      fresh.push_back(std::move(c));
-      left -= n;
-    }
-    chunks_.swap(fresh);
-    for (std::size_t k = 0; k < chunks_.size(); ++k) {
-      chunks_[k].breaks = static_cast<std::uint32_t>(CountBreaks(k, 0, chunks_[k].size));
-    }
-    Renumber(0);
-    return;
-  }
-
-  // The write starts at offset o of chunk k; at a chunk's start it goes to the end
-  // of the chunk before, so that nothing after it has to move.
-  std::size_t k;
-  std::size_t o;
-  if (p == size_) {
-    k = chunks_.size() - 1;
-    o = chunks_[k].size;
-  } else {
-    k = ChunkIndex(p);
-    o = p - chunks_[k].start;
-    if (o == 0 && k > 0) {
-      --k;
-      o = chunks_[k].size;
-    }
-  }
-  // The bytes after the replaced range that share its last chunk m move with it.
-  const std::size_t m = r > 0 ? ChunkIndex(p + r - 1) : k;
-  const std::size_t tailOffset = p + r - chunks_[m].start;
-  const std::size_t tailLength = chunks_[m].size - tailOffset;
-  const std::size_t total = written + tailLength;
-  // What is written fills chunk k and goes on in new chunks. When the written bytes
-  // fit but the bytes after them do not, those bytes get a chunk of their own, so
-  // that typing on at the same place finds room in chunk k.
-  const std::size_t intoK =
-      (written <= cap - o && total > cap - o) ? written : std::min(total, cap - o);
-  const std::size_t newChunks = (total - intoK + cap - 1) / cap;
-
-  // Everything that can fail, before anything changes.
+// Everything a planned write allocates, taken before the store changes.
+struct ChunkStore::WriteBuffers {
+  // The start chunk's larger buffer, already holding its bytes before the write;
+  // null when the chunk has room.
   std::unique_ptr<char[]> grown;
   std::size_t grownCapacity = 0;
-  if (o + intoK > chunks_[k].capacity) {
-    grownCapacity =
-        std::min(cap, std::max({o + intoK, std::size_t{2} * chunks_[k].capacity, std::size_t{64}}));
-    grown.reset(new char[grownCapacity]);
-    std::memcpy(grown.get(), chunks_[k].data.get(), o);
-  }
-  const std::string tail(chunks_[m].data.get() + tailOffset, tailLength);
-  std::vector<std::unique_ptr<char[]>> buffers;
-  buffers.reserve(newChunks);
-  for (std::size_t i = 0; i < newChunks; ++i)
-    buffers.emplace_back(new char[cap]);
-  const std::size_t needed = chunks_.size() + newChunks;
-  if (needed > chunks_.capacity()) chunks_.reserve(std::max(needed, 2 * chunks_.capacity()));
+  std::string tail;
+  std::vector<std::unique_ptr<char[]>> newChunks;  // chunkCapacity_ bytes each
+};
 
-  // From here on nothing fails.
-  const bool tailEmpty = tailLength == 0;
-  const std::size_t nextOld = (tailEmpty && m + 1 < chunks_.size()) ? CountBreaks(m + 1, 0, 1) : 0;
-  Chunk& target = chunks_[k];
-  target.breaks -= static_cast<std::uint32_t>(CountBreaks(k, o, target.size));
-  if (grown) {
-    target.data = std::move(grown);
-    target.capacity = static_cast<std::uint32_t>(grownCapacity);
+void ChunkStore::Replace(std::size_t position, std::size_t length, std::string_view bytes,
+                         std::string_view moreBytes) {
+  if (position > size_ || length > size_ - position) throw std::out_of_range("ChunkStore::Replace");
+  if (length == 0 && bytes.empty() && moreBytes.empty()) return;
+  if (chunks_.empty()) {
+    FillEmpty(bytes, moreBytes);
+    return;
   }
-  PieceReader reader(a, b, tail);
-  reader.Take(target.data.get() + o, intoK);
-  target.size = static_cast<std::uint32_t>(o + intoK);
+  const WritePlan plan = PlanWrite(position, length, bytes.size() + moreBytes.size());
+  WriteBuffers buffers = AllocateFor(plan);
+  // From here on nothing fails.
+  const std::size_t firstUnwritten = CommitWrite(plan, buffers, bytes, moreBytes);
+  // The chunk before the write may now fit together with the start chunk.
+  const std::size_t first = plan.startChunk > 0 ? plan.startChunk - 1 : 0;
+  Renumber(first);
+  JoinNeighbours(first, firstUnwritten);
+}
+
+// The first write builds the chunks aside and then takes them: full chunks, the last
+// one holding the rest. Text that fits in one chunk gets only the room it needs.
+void ChunkStore::FillEmpty(std::string_view bytes, std::string_view moreBytes) {
+  const std::size_t cap = chunkCapacity_;
+  const std::size_t written = bytes.size() + moreBytes.size();
+  std::vector<Chunk> fresh;
+  fresh.reserve((written + cap - 1) / cap);
+  PieceReader reader(bytes, moreBytes, {});
+  for (std::size_t left = written; left > 0;) {
+    const std::size_t n = std::min(left, cap);
+    const std::size_t capacity = written <= cap ? std::min(std::max<std::size_t>(n, 64), cap) : cap;
+    Chunk c;
+    c.data.reset(new char[capacity]);
+    c.capacity = static_cast<std::uint32_t>(capacity);
+    c.size = static_cast<std::uint32_t>(n);
+    reader.Take(c.data.get(), n);
+    fresh.push_back(std::move(c));
+    left -= n;
+  }
+  chunks_.swap(fresh);
+  for (std::size_t k = 0; k < chunks_.size(); ++k) {
+    chunks_[k].breaks = static_cast<std::uint32_t>(CountBreaks(k, 0, chunks_[k].size));
+  }
+  Renumber(0);
+}
+
+ChunkStore::WritePlan ChunkStore::PlanWrite(std::size_t position, std::size_t length,
+                                            std::size_t written) const {
+  const std::size_t cap = chunkCapacity_;
+  WritePlan plan;
+  // At a chunk's start the write goes to the end of the chunk before, so that nothing
+  // after it has to move.
+  if (position == size_) {
+    plan.startChunk = chunks_.size() - 1;
+    plan.startOffset = chunks_[plan.startChunk].size;
+  } else {
+    plan.startChunk = ChunkIndex(position);
+    plan.startOffset = position - chunks_[plan.startChunk].start;
+    if (plan.startOffset == 0 && plan.startChunk > 0) {
+      --plan.startChunk;
+      plan.startOffset = chunks_[plan.startChunk].size;
+    }
+  }
+  plan.endChunk = length > 0 ? ChunkIndex(position + length - 1) : plan.startChunk;
+  plan.tailOffset = position + length - chunks_[plan.endChunk].start;
+  plan.tailLength = chunks_[plan.endChunk].size - plan.tailOffset;
+  plan.movedBytes = written + plan.tailLength;
+  // When the written bytes fit in the start chunk but the tail does not, the tail
+  // gets a chunk of its own, so that typing on at the same place finds room.
+  const std::size_t room = cap - plan.startOffset;
+  plan.intoStartChunk =
+      (written <= room && plan.movedBytes > room) ? written : std::min(plan.movedBytes, room);
+  plan.newChunkCount = (plan.movedBytes - plan.intoStartChunk + cap - 1) / cap;
+  return plan;
+}
+
+ChunkStore::WriteBuffers ChunkStore::AllocateFor(const WritePlan& plan) {
+  const std::size_t cap = chunkCapacity_;
+  WriteBuffers buffers;
+  const Chunk& start = chunks_[plan.startChunk];
+  const std::size_t startSize = plan.startOffset + plan.intoStartChunk;
+  if (startSize > start.capacity) {
+    buffers.grownCapacity =
+        std::min(cap, std::max({startSize, std::size_t{2} * start.capacity, std::size_t{64}}));
+    buffers.grown.reset(new char[buffers.grownCapacity]);
+    std::memcpy(buffers.grown.get(), start.data.get(), plan.startOffset);
+  }
+  buffers.tail.assign(chunks_[plan.endChunk].data.get() + plan.tailOffset, plan.tailLength);
+  buffers.newChunks.reserve(plan.newChunkCount);
+  for (std::size_t i = 0; i < plan.newChunkCount; ++i)
+    buffers.newChunks.emplace_back(new char[cap]);
+  const std::size_t needed = chunks_.size() + plan.newChunkCount;
+  if (needed > chunks_.capacity()) chunks_.reserve(std::max(needed, 2 * chunks_.capacity()));
+  return buffers;
+}
+
+// Writes the planned bytes into the start chunk and the new chunks in place of the
+// chunks up to the end chunk, and counts their breaks; the table's starts stay to be
+// renumbered. Returns the index of the first chunk after the ones written.
+std::size_t ChunkStore::CommitWrite(const WritePlan& plan, WriteBuffers& buffers,
+                                    std::string_view bytes, std::string_view moreBytes) noexcept {
+  const std::size_t cap = chunkCapacity_;
+  const std::size_t k = plan.startChunk;
+  // Without a tail, the first byte of the chunk after the write gets a new byte
+  // before it, so a break whose LF it is may come or go.
+  const bool tailEmpty = plan.tailLength == 0;
+  const std::size_t followingBreakBefore =
+      (tailEmpty && plan.endChunk + 1 < chunks_.size()) ? CountBreaks(plan.endChunk + 1, 0, 1) : 0;
+
+  // The start chunk's breaks from the write on leave with their bytes; it counts
+  // them again once it holds its new bytes.
+  Chunk& start = chunks_[k];
+  start.breaks -= static_cast<std::uint32_t>(CountBreaks(k, plan.startOffset, start.size));
+  if (buffers.grown) {
+    start.data = std::move(buffers.grown);
+    start.capacity = static_cast<std::uint32_t>(buffers.grownCapacity);
+  }
+  PieceReader reader(bytes, moreBytes, buffers.tail);
+  reader.Take(start.data.get() + plan.startOffset, plan.intoStartChunk);
+  start.size = static_cast<std::uint32_t>(plan.startOffset + plan.intoStartChunk);
+
+  // The chunks after it up to the end chunk make way for the new ones.
   chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(k + 1),
-                chunks_.begin() + static_cast<std::ptrdiff_t>(m + 1));
-  std::size_t left = total - intoK;
-  for (std::size_t i = 0; i < newChunks; ++i) {
+                chunks_.begin() + static_cast<std::ptrdiff_t>(plan.endChunk + 1));
+  std::size_t left = plan.movedBytes - plan.intoStartChunk;
+  for (std::size_t i = 0; i < plan.newChunkCount; ++i) {
     Chunk c;
     const std::size_t n = std::min(left, cap);
-    c.data = std::move(buffers[i]);
+    c.data = std::move(buffers.newChunks[i]);
     c.capacity = static_cast<std::uint32_t>(cap);
     c.size = static_cast<std::uint32_t>(n);
     reader.Take(c.data.get(), n);
     left -= n;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(k + 1 + i), std::move(c));
   }
+
   std::size_t firstNew = k + 1;
   if (chunks_[k].size == 0) {  // no chunk stays empty
     chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(k));
     firstNew = k;
   } else {
-    chunks_[k].breaks += static_cast<std::uint32_t>(CountBreaks(k, o, chunks_[k].size));
+    chunks_[k].breaks +=
+        static_cast<std::uint32_t>(CountBreaks(k, plan.startOffset, chunks_[k].size));
   }
-  for (std::size_t i = firstNew; i < firstNew + newChunks; ++i) {
+  for (std::size_t i = firstNew; i < firstNew + plan.newChunkCount; ++i) {
     chunks_[i].breaks = static_cast<std::uint32_t>(CountBreaks(i, 0, chunks_[i].size));
   }
-  const std::size_t after = firstNew + newChunks;  // the first chunk not written
-  if (tailEmpty && after < chunks_.size()) {
-    chunks_[after].breaks += static_cast<std::uint32_t>(CountBreaks(after, 0, 1));
-    chunks_[after].breaks -= static_cast<std::uint32_t>(nextOld);
+  const std::size_t firstUnwritten = firstNew + plan.newChunkCount;
+  if (tailEmpty && firstUnwritten < chunks_.size()) {
+    chunks_[firstUnwritten].breaks += static_cast<std::uint32_t>(CountBreaks(firstUnwritten, 0, 1));
+    chunks_[firstUnwritten].breaks -= static_cast<std::uint32_t>(followingBreakBefore);
   }
-  const std::size_t first = k > 0 ? k - 1 : 0;
-  Renumber(first);
-  JoinNeighbours(first, after);
+  return firstUnwritten;
 }
 
 void ChunkStore::Swap(ChunkStore& other) noexcept {
@@ -298,6 +367,32 @@ std::size_t ChunkStore::AllocatedBytes() const {
   for (const Chunk& c : chunks_)
     bytes += c.capacity;
   return bytes;
+}
+
+void ChunkStore::Check() const {
+  std::size_t start = 0;
+  std::size_t breaksBefore = 0;
+  for (std::size_t k = 0; k < chunks_.size(); ++k) {
+    const Chunk& c = chunks_[k];
+    if (c.size == 0) Broken(k, "is empty");
+    if (c.data == nullptr || c.size > c.capacity) Broken(k, "holds more than its buffer");
+    if (c.capacity > chunkCapacity_) Broken(k, "has a buffer above the chunk capacity");
+    if (c.start != start)
+      Broken(k, "starts at " + std::to_string(c.start) + ", not " + std::to_string(start));
+    if (c.breaksBefore != breaksBefore)
+      Broken(k, "has " + std::to_string(c.breaksBefore) + " breaks before it, not " +
+                    std::to_string(breaksBefore));
+    const std::size_t breaks = CountBreaks(k, 0, c.size);
+    if (c.breaks != breaks)
+      Broken(k, "counts " + std::to_string(c.breaks) + " breaks, not " + std::to_string(breaks));
+    if (k > 0 && std::size_t{chunks_[k - 1].size} + c.size <= chunkCapacity_)
+      Broken(k, "fits in one chunk with the chunk before");
+    start += c.size;
+    breaksBefore += breaks;
+  }
+  if (size_ != start) Broken("size " + std::to_string(size_) + ", not " + std::to_string(start));
+  if (breaks_ != breaksBefore)
+    Broken("break count " + std::to_string(breaks_) + ", not " + std::to_string(breaksBefore));
 }
 
 }  // namespace tarsimo::textedit

@@ -44,10 +44,19 @@ class ChunkStore {
   std::size_t BreakLf(std::size_t j) const;
   // Number of breaks whose LF lies before p.
   std::size_t BreaksBefore(std::size_t p) const;
-  // Replaces [p, p + r) by a followed by b; std::out_of_range for a range past the
-  // end. a and b must not point into the store.
-  void Replace(std::size_t p, std::size_t r, std::string_view a, std::string_view b = {});
+  // Replaces [position, position + length) by `bytes` followed by `moreBytes`;
+  // std::out_of_range for a range past the end. Neither may point into the store.
+  void Replace(std::size_t position, std::size_t length, std::string_view bytes,
+               std::string_view moreBytes = {});
   void Swap(ChunkStore& other) noexcept;
+
+  // Throws std::logic_error naming the first broken invariant: a chunk empty or over
+  // its capacity, the table's starts or break counts disagreeing with the bytes,
+  // Size() or BreakCount() not the sum over the chunks, two neighbours that fit in one
+  // chunk. Reads every byte: for tests and fuzzing. A join is left out when it finds
+  // no memory (joining only saves memory), so after a failed allocation the last rule
+  // may not hold.
+  void Check() const;
 
   // Bytes allocated for the chunks and the table, and the number of chunks.
   std::size_t AllocatedBytes() const;
@@ -63,9 +72,21 @@ class ChunkStore {
     std::uint32_t breaks = 0;  // breaks whose LF it holds
   };
 
+  struct WritePlan;                    // where a write goes
+  struct WriteBuffers;                 // what it allocates before the store changes
+  friend struct ChunkStoreCorruption;  // tests break the store to see Check() notice
+
   std::size_t ChunkIndex(std::size_t p) const;  // the chunk holding byte p < Size()
   // Breaks whose LF lies at an offset in [from, to) of chunk k.
   std::size_t CountBreaks(std::size_t k, std::size_t from, std::size_t to) const;
+  // A write into the empty store is built aside and taken at once. Any other is
+  // planned, allocated for, committed (nothing fails from there on), and the chunks
+  // from the one before it are renumbered and joined.
+  void FillEmpty(std::string_view bytes, std::string_view moreBytes);
+  WritePlan PlanWrite(std::size_t position, std::size_t length, std::size_t written) const;
+  WriteBuffers AllocateFor(const WritePlan& plan);
+  std::size_t CommitWrite(const WritePlan& plan, WriteBuffers& buffers, std::string_view bytes,
+                          std::string_view moreBytes) noexcept;
   void Renumber(std::size_t from) noexcept;
   void JoinNeighbours(std::size_t first, std::size_t last) noexcept;
 

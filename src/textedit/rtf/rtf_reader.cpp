@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "textedit/rtf/code_page.h"
+#include "textedit/rtf/rtf_control_words.h"
+#include "textedit/rtf/rtf_text_sink.h"
 
 namespace tarsimo::textedit {
 
 namespace {
 
 using rtf::kCodePage936;
+using rtf::Word;
+using rtf::WordAction;
 
 enum class Destination : std::uint8_t { kText, kFontTable, kSkip };
 
@@ -22,144 +26,6 @@ struct GroupState {
   int fallbackLength = 1;  // \ucN
   int font = -1;           // -1: the document's default font
 };
-
-enum class Word : std::uint8_t {
-  kRtf,
-  kAnsi,
-  kMac,
-  kPc,
-  kPca,
-  kAnsiCpg,
-  kDeff,
-  kUc,
-  kU,
-  kF,
-  kPlain,
-  kBin,
-  kFCharset,
-  kCpg,
-  kFontTable,
-  kSkipDestination,
-  kPar,
-  kLine,
-  kTab,
-  kCell,
-  kRow,
-  kChar,
-  kSpace,
-};
-
-struct WordAction {
-  Word word;
-  char16_t character = 0;  // for kChar
-};
-
-const std::unordered_map<std::string_view, WordAction>& Words() {
-  static const std::unordered_map<std::string_view, WordAction> words = [] {
-    std::unordered_map<std::string_view, WordAction> w = {
-        {"rtf", {Word::kRtf}},
-        {"ansi", {Word::kAnsi}},
-        {"mac", {Word::kMac}},
-        {"pc", {Word::kPc}},
-        {"pca", {Word::kPca}},
-        {"ansicpg", {Word::kAnsiCpg}},
-        {"deff", {Word::kDeff}},
-        {"uc", {Word::kUc}},
-        {"u", {Word::kU}},
-        {"f", {Word::kF}},
-        {"plain", {Word::kPlain}},
-        {"bin", {Word::kBin}},
-        {"fcharset", {Word::kFCharset}},
-        {"cpg", {Word::kCpg}},
-        {"fonttbl", {Word::kFontTable}},
-        {"par", {Word::kPar}},
-        {"sect", {Word::kPar}},
-        {"page", {Word::kPar}},
-        {"line", {Word::kLine}},
-        {"tab", {Word::kTab}},
-        {"cell", {Word::kCell}},
-        {"nestcell", {Word::kCell}},
-        {"row", {Word::kRow}},
-        {"nestrow", {Word::kRow}},
-        {"emspace", {Word::kSpace}},
-        {"enspace", {Word::kSpace}},
-        {"qmspace", {Word::kSpace}},
-        {"lquote", {Word::kChar, u'\u2018'}},
-        {"rquote", {Word::kChar, u'\u2019'}},
-        {"ldblquote", {Word::kChar, u'\u201C'}},
-        {"rdblquote", {Word::kChar, u'\u201D'}},
-        {"bullet", {Word::kChar, u'\u2022'}},
-        {"endash", {Word::kChar, u'\u2013'}},
-        {"emdash", {Word::kChar, u'\u2014'}},
-    };
-    for (const std::string_view name : {"colortbl",
-                                        "stylesheet",
-                                        "info",
-                                        "pict",
-                                        "object",
-                                        "objdata",
-                                        "header",
-                                        "headerl",
-                                        "headerr",
-                                        "headerf",
-                                        "footer",
-                                        "footerl",
-                                        "footerr",
-                                        "footerf",
-                                        "footnote",
-                                        "annotation",
-                                        "fldinst",
-                                        "xe",
-                                        "tc",
-                                        "txe",
-                                        "rxe",
-                                        "listtable",
-                                        "listoverridetable",
-                                        "revtbl",
-                                        "rsidtbl",
-                                        "generator",
-                                        "themedata",
-                                        "colorschememapping",
-                                        "latentstyles",
-                                        "datastore",
-                                        "xmlnstbl",
-                                        "nonshppict",
-                                        "shpinst",
-                                        "pgdsctbl",
-                                        "filetbl",
-                                        "userprops",
-                                        "ftnsep",
-                                        "ftnsepc",
-                                        "ftncn",
-                                        "aftnsep",
-                                        "aftnsepc",
-                                        "aftncn",
-                                        "template",
-                                        "private",
-                                        "atnid",
-                                        "atnauthor",
-                                        "bkmkstart",
-                                        "bkmkend",
-                                        "author",
-                                        "operator",
-                                        "title",
-                                        "subject",
-                                        "keywords",
-                                        "comment",
-                                        "doccomm",
-                                        "creatim",
-                                        "revtim",
-                                        "printim",
-                                        "buptim",
-                                        "mmathPr",
-                                        "passwordhash",
-                                        "wgrffmtfilter"}) {
-      w.emplace(name, WordAction{Word::kSkipDestination});
-    }
-    return w;
-  }();
-  return words;
-}
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -177,110 +43,8 @@ bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
 
-// Collects the text: runs of bytes of one code page, Unicode characters, and breaks,
-// of which the last paragraph break and a cell break before a row end are dropped.
-class TextSink {
- public:
-  void Bytes(int codePage, char byte) {
-    if (codePage != runCodePage_ || highSurrogate_ != 0 || pending_ != Pending::kNone) Prepare();
-    runCodePage_ = codePage;
-    if (codePage == kCodePage936) {
-      out_.push_back(byte);
-      return;
-    }
-    run_.push_back(byte);
-    runHasHighBytes_ = runHasHighBytes_ || static_cast<unsigned char>(byte) >= 0x80;
-  }
-
-  // A byte that means the same in every code page (TAB, ASCII symbols).
-  void Ascii(char byte) {
-    Prepare();
-    out_.push_back(byte);
-  }
-
-  void Utf16(char16_t unit) {
-    FlushRun();
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (low && highSurrogate_ != 0) {
-      const char16_t pair[2] = {highSurrogate_, unit};
-      highSurrogate_ = 0;
-      rtf::AppendUtf16AsCp936(std::u16string_view(pair, 2), out_);
-      return;
-    }
-    Prepare();
-    if (high) {
-      highSurrogate_ = unit;
-    } else if (low) {
-      out_.push_back('?');
-    } else {
-      rtf::AppendUtf16AsCp936(std::u16string_view(&unit, 1), out_);
-    }
-  }
-
-  void ParagraphBreak() {
-    Prepare();
-    pending_ = Pending::kParagraph;
-  }
-  void CellBreak() {
-    Prepare();
-    pending_ = Pending::kCell;
-  }
-  // Drops the separator after the row's last cell.
-  void RowEnd() {
-    if (pending_ == Pending::kCell) pending_ = Pending::kNone;
-    ParagraphBreak();
-  }
-  void LineBreak() {
-    Prepare();
-    out_ += "\r\n";
-  }
-
-  // The text; a break still pending closes the last paragraph or cell and gives nothing.
-  std::string Take() {
-    FlushRun();
-    FlushSurrogate();
-    return std::move(out_);
-  }
-
- private:
-  enum class Pending : std::uint8_t { kNone, kParagraph, kCell };
-
-  void Prepare() {
-    FlushRun();
-    FlushSurrogate();
-    Materialize();
-  }
-  void Materialize() {
-    if (pending_ == Pending::kParagraph) out_ += "\r\n";
-    if (pending_ == Pending::kCell) out_.push_back('\t');
-    pending_ = Pending::kNone;
-  }
-  void FlushSurrogate() {
-    if (highSurrogate_ == 0) return;
-    highSurrogate_ = 0;
-    out_.push_back('?');
-  }
-  void FlushRun() {
-    if (run_.empty()) return;
-    if (runHasHighBytes_) {
-      decoders_.Append(runCodePage_, run_, out_);
-    } else {
-      out_ += run_;
-    }
-    run_.clear();
-    runHasHighBytes_ = false;
-  }
-
-  rtf::Cp936Appender decoders_;
-  std::string out_;
-  std::string run_;
-  int runCodePage_ = kCodePage936;
-  bool runHasHighBytes_ = false;
-  char16_t highSurrogate_ = 0;
-  Pending pending_ = Pending::kNone;
-};
-
+// One pass over a document: follows its groups and control words and hands the
+// text of the body to the sink.
 class Reader {
  public:
   explicit Reader(std::string_view in) : in_(in) {}
@@ -421,12 +185,12 @@ class Reader {
     if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
     const int parameter = static_cast<int>(negative ? -value : value);
 
-    const auto found = Words().find(name);
-    if (found == Words().end()) {
+    const WordAction* action = rtf::FindControlWord(name);
+    if (action == nullptr) {
       SkipsFallback();
       return;
     }
-    if (found->second.word == Word::kBin) {
+    if (action->word == Word::kBin) {
       // Binary data follows whatever the destination; it counts as one character.
       const std::size_t length = parameter > 0 ? static_cast<std::size_t>(parameter) : 0;
       pos_ += std::min(length, in_.size() - pos_);
@@ -434,7 +198,7 @@ class Reader {
       return;
     }
     if (SkipsFallback()) return;
-    Apply(found->second, hasParameter, parameter);
+    Apply(*action, hasParameter, parameter);
   }
 
   void Apply(const WordAction& action, bool hasParameter, int parameter) {
@@ -537,7 +301,7 @@ class Reader {
   int defaultFont_ = 0;
   int fontBeingDefined_ = 0;
   std::unordered_map<int, FontCodePage> fonts_;
-  TextSink sink_;
+  rtf::TextSink sink_;
 };
 
 std::size_t SkipWhiteSpace(std::string_view bytes) {

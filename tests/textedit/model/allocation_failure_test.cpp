@@ -101,6 +101,7 @@ TEST(ByteTextModelAllocation, FailedWritesChangeNothing) {
       failAfter = -1;
       if (!done) {
         ASSERT_EQ(StateOf(m), before) << "failure at allocation " << n;
+        ASSERT_NO_THROW(m.Check()) << "failure at allocation " << n;
         ASSERT_EQ(listener.events, 0);
       } else {
         ASSERT_NE(StateOf(m).text, before.text);

@@ -1,17 +1,87 @@
 // The chunk store with tiny chunks, so that every write crosses chunk borders:
-// random writes checked against a plain string.
+// random writes checked against a plain string and against its own invariants.
 
 #include "textedit/model/chunk_store.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model_reference.h"
 
 namespace tarsimo::textedit {
+
+// Breaks one invariant of a store on purpose, changing the rest to match where it can.
+struct ChunkStoreCorruption {
+  struct Case {
+    const char* name;
+    std::string_view text;  // in chunks of 4 bytes
+    void (*corrupt)(ChunkStore&);
+    std::string message;
+  };
+
+  static std::vector<Case> Cases() {
+    return {
+        {"empty chunk", "ab\r\ncdefgh",
+         [](ChunkStore& s) {
+           s.chunks_[2].size = 0;
+           s.size_ -= 2;
+         },
+         "ChunkStore: chunk 2 is empty"},
+        {"chunk over its buffer", "ab\r\ncdefgh",
+         [](ChunkStore& s) {
+           s.chunks_[2].size = 5;
+           s.size_ += 3;
+         },
+         "ChunkStore: chunk 2 holds more than its buffer"},
+        {"wrong start", "ab\r\ncdefgh", [](ChunkStore& s) { s.chunks_[1].start = 3; },
+         "ChunkStore: chunk 1 starts at 3, not 4"},
+        {"wrong breaks before", "ab\r\ncdefgh",
+         [](ChunkStore& s) { s.chunks_[2].breaksBefore = 0; },
+         "ChunkStore: chunk 2 has 0 breaks before it, not 1"},
+        {"break not counted", "ab\r\ncdefgh",
+         [](ChunkStore& s) {
+           s.chunks_[0].breaks = 0;
+           s.chunks_[1].breaksBefore = s.chunks_[2].breaksBefore = 0;
+           s.breaks_ = 0;
+         },
+         "ChunkStore: chunk 0 counts 0 breaks, not 1"},
+        {"break counted with its CR, not its LF", "abc\r\nxyz",
+         [](ChunkStore& s) {
+           s.chunks_[0].breaks = 1;
+           s.chunks_[1].breaks = 0;
+           s.chunks_[1].breaksBefore = 1;
+         },
+         "ChunkStore: chunk 0 counts 1 breaks, not 0"},
+        {"neighbours not joined", "ab\r\ncdefgh",
+         [](ChunkStore& s) {
+           s.chunks_[1].size = 1;
+           s.chunks_[2].start = 5;
+           s.size_ = 7;
+         },
+         "ChunkStore: chunk 2 fits in one chunk with the chunk before"},
+        {"wrong size", "ab\r\ncdefgh", [](ChunkStore& s) { ++s.size_; },
+         "ChunkStore: size 11, not 10"},
+        {"wrong break count", "ab\r\ncdefgh", [](ChunkStore& s) { ++s.breaks_; },
+         "ChunkStore: break count 2, not 1"},
+    };
+  }
+};
+
 namespace {
+
+std::string BrokenInvariant(const ChunkStore& store) {
+  try {
+    store.Check();
+  } catch (const std::logic_error& e) {
+    return e.what();
+  }
+  return "";
+}
 
 void ExpectSame(const ChunkStore& store, const std::string& text, std::size_t capacity) {
   ASSERT_EQ(store.Size(), text.size());
@@ -23,6 +93,7 @@ void ExpectSame(const ChunkStore& store, const std::string& text, std::size_t ca
     read.append(piece);
   }
   ASSERT_EQ(read, text);
+  ASSERT_NO_THROW(store.Check());
   const std::vector<std::size_t> lfs = Reference(text).Breaks();
   ASSERT_EQ(store.BreakCount(), lfs.size());
   for (std::size_t j = 0; j < lfs.size(); ++j)
@@ -85,6 +156,19 @@ TEST(ChunkStore, AppendedTextFillsItsChunks) {
   EXPECT_EQ(store.ChunkCount(), chunks);
   EXPECT_LT(static_cast<double>(store.AllocatedBytes()) / static_cast<double>(store.Size()), 1.01);
   EXPECT_EQ(store.BreakCount(), 2000u);
+  EXPECT_NO_THROW(store.Check());
+}
+
+// Check() names the first broken invariant of a store; an intact store passes.
+TEST(ChunkStore, CheckNamesABrokenInvariant) {
+  for (const ChunkStoreCorruption::Case& c : ChunkStoreCorruption::Cases()) {
+    SCOPED_TRACE(c.name);
+    ChunkStore store(4);
+    store.Replace(0, 0, c.text);
+    EXPECT_NO_THROW(store.Check());
+    c.corrupt(store);
+    EXPECT_EQ(BrokenInvariant(store), c.message);
+  }
 }
 
 }  // namespace

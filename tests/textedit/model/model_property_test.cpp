@@ -1,5 +1,5 @@
-// Random sequences of operations, checked against the naive reference model.
-// Deterministic: fixed seeds.
+// Random sequences of operations, checked against the naive reference model and
+// against the model's own invariants. Deterministic: fixed seeds.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,7 @@ class Fuzzer {
   }
 
   void Check(bool full) {
+    ASSERT_NO_THROW(m_.Check());
     const Reference ref(t_);
     const std::string& t = t_;
     ASSERT_EQ(m_.Size(), t.size());
@@ -238,6 +239,7 @@ TEST(ByteTextModelProperty, UndoRestoresEveryStepAndKeepsArrivedText) {
     std::size_t headLength = 6;
     std::vector<std::string> heads;  // the start before each undoable step
     for (int step = 0; step < 300; ++step) {
+      ASSERT_NO_THROW(m.Check()) << "step " << step;
       const std::string text = m.Text();
       if (uniform(2) == 0) {
         std::string s(uniform(5), 'x');
@@ -268,6 +270,7 @@ TEST(ByteTextModelProperty, UndoRestoresEveryStepAndKeepsArrivedText) {
     while (!heads.empty()) {
       ASSERT_TRUE(m.CanUndo());
       m.Undo();
+      ASSERT_NO_THROW(m.Check());
       const std::string text = m.Text();
       ASSERT_EQ(text.substr(0, heads.back().size()), heads.back());
       ASSERT_EQ(text.substr(heads.back().size()), arrived);

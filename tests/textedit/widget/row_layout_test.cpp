@@ -141,6 +141,7 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
           if (model.Size() > 0) model.DeleteRange(random() % model.Size(), random() % 30);
           break;
       }
+      ASSERT_NO_THROW(model.Check()) << "width " << width << " step " << step;
       // Every row start, or on long texts a rotating fifth of them and the tail.
       const std::vector<std::size_t> expected = ScannedRowStarts(model, width);
       ASSERT_EQ(layout.RowCount(), expected.size()) << "width " << width << " step " << step;
