@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "about/about_texts.h"
 #include "about/app_icon.h"
 #include "about/click_label.h"
+#include "about_texts.h"
 #include "textedit/codec.h"
 #include "textedit/widget/byte_text_edit.h"
 

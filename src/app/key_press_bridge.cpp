@@ -1,4 +1,4 @@
-#include "app/key_press_bridge.h"
+#include "key_press_bridge.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/main_form_devices.h"
+#include "main_form_devices.h"
 
 #include <QFile>
 

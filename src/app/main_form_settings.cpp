@@ -1,4 +1,4 @@
-#include "app/main_form_settings.h"
+#include "main_form_settings.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include <cstring>
 
+#include "open_outcome.h"
 #include "port/com_port.h"
-#include "port/open_outcome.h"
 
 namespace tarsimo::port {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "byte_text_edit_impl.h"
 #include "textedit/model/cp936.h"
-#include "textedit/widget/byte_text_edit_impl.h"
 
 namespace tarsimo::textedit {
 

@@ -1,4 +1,4 @@
-#include "textedit/widget/text_decode.h"
+#include "text_decode.h"
 
 #include "textedit/codec.h"
 #include "textedit/model/cp936.h"
