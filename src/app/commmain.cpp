@@ -10,6 +10,7 @@
 #include "app/clock_text.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
+#include "common/codec.h"
 #include "common/error_display.h"
 #include "main_form_devices.h"
 #include "main_form_settings.h"
@@ -19,7 +20,6 @@
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"
 #include "size_minimum.h"
-#include "textedit/codec.h"
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/sender.h"
@@ -191,10 +191,10 @@ void TMainForm::PaintLamp(const QColor& colour) {
 portsetup::PortBoxReading TMainForm::ReadPortBox() const {
   portsetup::PortBoxReading box;
   box.comIndex = CB_ComNum->ItemIndex();
-  box.baudText = textedit::ToCp936(CB_Baud->Text());
+  box.baudText = ToCp936(CB_Baud->Text());
   box.parityIndex = CB_Parity->ItemIndex();
-  box.dataBitsText = textedit::ToCp936(CB_DataBits->Text());
-  box.stopBitsText = textedit::ToCp936(CB_StopBits->Text());
+  box.dataBitsText = ToCp936(CB_DataBits->Text());
+  box.stopBitsText = ToCp936(CB_StopBits->Text());
   box.keepClosed = chk_PortClose->isChecked();
   return box;
 }

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/cp936.h"
 #include "textedit/model/chunk_store.h"
-#include "textedit/model/cp936.h"
 #include "undo_history.h"
 
 namespace tarsimo::textedit {

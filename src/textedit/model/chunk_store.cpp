@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 namespace {

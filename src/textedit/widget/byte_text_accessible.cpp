@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/codec.h"
+#include "common/cp936.h"
 #include "text_decode.h"
-#include "textedit/codec.h"
-#include "textedit/model/cp936.h"
 #include "textedit/widget/byte_reader.h"
 #include "textedit/widget/byte_text_edit.h"
 

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 
 #include "byte_text_edit_impl.h"
-#include "textedit/codec.h"
+#include "common/codec.h"
 #include "textedit/model/line_breaks.h"
 
 namespace tarsimo::textedit {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "byte_text_edit_impl.h"
+#include "common/codec.h"
 #include "text_decode.h"
-#include "textedit/codec.h"
 
 namespace tarsimo::textedit {
 

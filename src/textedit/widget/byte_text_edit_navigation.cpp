@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "byte_text_edit_impl.h"
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 
