@@ -1,16 +1,8 @@
+#include "open_outcome.h"
+
 #include <cstring>
 
-#include "open_outcome.h"
-#include "port/com_port.h"
-
 namespace tarsimo::port {
-
-ENoPortSelected::ENoPortSelected()
-    : EPortError("The ComNumber property of the TApdComPort has not been set") {}
-EBadId::EBadId() : EPortError("ie_BadId - Specified comport doesn't exist") {}
-EAlreadyOpen::EAlreadyOpen() : EPortError("ie_Open - device already open") {}
-EOutputBufferTooSmall::EOutputBufferTooSmall() : EPortError("Output buffer too small for block") {}
-EPortIO::EPortIO(const std::string& systemMessage) : EPortError(systemMessage) {}
 
 void throwOpenFailure(const OpenOutcome& outcome) {
   switch (outcome.kind) {
