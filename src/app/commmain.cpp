@@ -36,7 +36,8 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     : QMainWindow(parent),
       settingsPath_(settingsPath.empty() ? ApplicationSettingsFile() : std::move(settingsPath)),
       resolver_(SettingsDeviceResolver(settingsPath_)),
-      lister_(PresentDeviceLister(resolver_)),
+      snapshot_(SettingsDeviceSnapshot(settingsPath_)),
+      lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
   setWindowTitle(QApplication::applicationDisplayName());
@@ -66,6 +67,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::SetDeviceResolver(DeviceResolver resolver) {
   resolver_ = std::move(resolver);
+  snapshot_ = [this] { return resolver_; };
 }
 void TMainForm::SetDeviceLister(DeviceLister lister) {
   lister_ = std::move(lister);
@@ -200,9 +202,10 @@ portsetup::PortBoxReading TMainForm::ReadPortBox() const {
 }
 
 void TMainForm::RefreshPortTooltips() {
+  const DeviceResolver resolve = snapshot_();
   for (int i = 0; i < CB_ComNum->count(); ++i) {
     const std::optional<std::string> device =
-        resolver_ ? resolver_(static_cast<std::uint16_t>(i + 1)) : std::nullopt;
+        resolve ? resolve(static_cast<std::uint16_t>(i + 1)) : std::nullopt;
     CB_ComNum->setItemData(i, DeviceTooltip(device), Qt::ToolTipRole);
   }
 }
