@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLocale>
+#include <QThread>
 #include <QTimer>
 
 #include "about/about.h"
@@ -169,8 +170,7 @@ void TMainForm::Btn_AboutClick() {
 // ---- Port box
 
 void TMainForm::ComPortInit() {
-  portsetup::ComPortInitGuarded(*ComPort1, ReadPortBox(),
-                                [this](const QColor& colour) { PaintLamp(colour); });
+  portsetup::ComPortInitGuarded(*ComPort1, ReadPortBox(), ReopenWith());
 }
 
 void TMainForm::Btn_ResetClick() {
@@ -188,6 +188,14 @@ void TMainForm::chk_PortCloseClick() {
 
 void TMainForm::PaintLamp(const QColor& colour) {
   Shape_ComState->SetBrushColor(colour);
+}
+
+portsetup::ReopenCollaborators TMainForm::ReopenWith() {
+  portsetup::ReopenCollaborators with;
+  with.paintLamp = [this](const QColor& colour) { PaintLamp(colour); };
+  with.sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+  with.showMessage = [](const QString& text) { ShowSystemMessage(text); };
+  return with;
 }
 
 portsetup::PortBoxReading TMainForm::ReadPortBox() const {

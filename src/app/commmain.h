@@ -215,6 +215,7 @@ class TMainForm : public QMainWindow {
   void BuildReceiver();
   void BuildSender();
   void PaintLamp(const QColor& colour);
+  portsetup::ReopenCollaborators ReopenWith();
   portsetup::PortBoxReading ReadPortBox() const;
   void RefreshPortTooltips();
 
