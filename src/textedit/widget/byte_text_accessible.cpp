@@ -7,7 +7,7 @@
 #include "common/codec.h"
 #include "common/cp936.h"
 #include "text_decode.h"
-#include "textedit/widget/byte_reader.h"
+#include "textedit/layout/byte_reader.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::textedit {
