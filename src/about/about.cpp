@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "about/about_texts.h"
 #include "about/app_icon.h"
 #include "about/click_label.h"
-#include "textedit/codec.h"
+#include "about_texts.h"
+#include "common/codec.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::about {
@@ -114,7 +114,7 @@ void TAboutBox::SetUrlOpener(UrlOpener opener) {
 void TAboutBox::FormCreate() {
   std::string text;
   for (const QString& line : InformationLines())
-    text += textedit::ToCp936(line) + "\r\n";
+    text += ToCp936(line) + "\r\n";
   Memo->SetText(text);
 }
 

@@ -1,4 +1,4 @@
-#include "about/about_texts.h"
+#include "about_texts.h"
 
 namespace tarsimo::about {
 

@@ -4,22 +4,23 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLocale>
+#include <QThread>
 #include <QTimer>
 
 #include "about/about.h"
 #include "app/clock_text.h"
-#include "app/main_form_devices.h"
-#include "app/main_form_settings.h"
 #include "app/shape.h"
-#include "app/size_minimum.h"
 #include "app/status_bar.h"
+#include "common/codec.h"
 #include "common/error_display.h"
+#include "main_form_devices.h"
+#include "main_form_settings.h"
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"
-#include "textedit/codec.h"
+#include "size_minimum.h"
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/sender.h"
@@ -36,7 +37,8 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     : QMainWindow(parent),
       settingsPath_(settingsPath.empty() ? ApplicationSettingsFile() : std::move(settingsPath)),
       resolver_(SettingsDeviceResolver(settingsPath_)),
-      lister_(PresentDeviceLister(resolver_)),
+      snapshot_(SettingsDeviceSnapshot(settingsPath_)),
+      lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
   setWindowTitle(QApplication::applicationDisplayName());
@@ -66,6 +68,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::SetDeviceResolver(DeviceResolver resolver) {
   resolver_ = std::move(resolver);
+  snapshot_ = [this] { return resolver_; };
 }
 void TMainForm::SetDeviceLister(DeviceLister lister) {
   lister_ = std::move(lister);
@@ -167,8 +170,7 @@ void TMainForm::Btn_AboutClick() {
 // ---- Port box
 
 void TMainForm::ComPortInit() {
-  portsetup::ComPortInitGuarded(*ComPort1, ReadPortBox(),
-                                [this](const QColor& colour) { PaintLamp(colour); });
+  portsetup::ComPortInitGuarded(*ComPort1, ReadPortBox(), ReopenWith());
 }
 
 void TMainForm::Btn_ResetClick() {
@@ -188,21 +190,30 @@ void TMainForm::PaintLamp(const QColor& colour) {
   Shape_ComState->SetBrushColor(colour);
 }
 
+portsetup::ReopenCollaborators TMainForm::ReopenWith() {
+  portsetup::ReopenCollaborators with;
+  with.paintLamp = [this](const QColor& colour) { PaintLamp(colour); };
+  with.sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+  with.showMessage = [](const QString& text) { ShowSystemMessage(text); };
+  return with;
+}
+
 portsetup::PortBoxReading TMainForm::ReadPortBox() const {
   portsetup::PortBoxReading box;
   box.comIndex = CB_ComNum->ItemIndex();
-  box.baudText = textedit::ToCp936(CB_Baud->Text());
+  box.baudText = ToCp936(CB_Baud->Text());
   box.parityIndex = CB_Parity->ItemIndex();
-  box.dataBitsText = textedit::ToCp936(CB_DataBits->Text());
-  box.stopBitsText = textedit::ToCp936(CB_StopBits->Text());
+  box.dataBitsText = ToCp936(CB_DataBits->Text());
+  box.stopBitsText = ToCp936(CB_StopBits->Text());
   box.keepClosed = chk_PortClose->isChecked();
   return box;
 }
 
 void TMainForm::RefreshPortTooltips() {
+  const DeviceResolver resolve = snapshot_();
   for (int i = 0; i < CB_ComNum->count(); ++i) {
     const std::optional<std::string> device =
-        resolver_ ? resolver_(static_cast<std::uint16_t>(i + 1)) : std::nullopt;
+        resolve ? resolve(static_cast<std::uint16_t>(i + 1)) : std::nullopt;
     CB_ComNum->setItemData(i, DeviceTooltip(device), Qt::ToolTipRole);
   }
 }

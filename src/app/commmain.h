@@ -69,8 +69,10 @@ class TMainForm : public QMainWindow {
 
  public:
   // The devices behind ComN and the devices present, for the port and the port
-  // choice dialog.
+  // choice dialog. A snapshot gives a resolver that answers every port number from
+  // one reading of where the devices come from (for the port box's tooltips).
   using DeviceResolver = port::TApdComPort::DeviceResolver;
+  using DeviceSnapshot = std::function<DeviceResolver()>;
   using DeviceLister = std::function<std::vector<portsetup::OfferedDevice>()>;
   using Clock = std::function<QDateTime()>;
 
@@ -79,7 +81,8 @@ class TMainForm : public QMainWindow {
   ~TMainForm() override;
 
   const std::string& SettingsPath() const { return settingsPath_; }
-  // Replace where devices come from (tests map ComN to pseudo-terminals).
+  // Replace where devices come from (tests map ComN to pseudo-terminals); the
+  // resolver also serves the tooltips.
   void SetDeviceResolver(DeviceResolver resolver);
   void SetDeviceLister(DeviceLister lister);
   // Replace the clock of the status bar (tests).
@@ -212,6 +215,7 @@ class TMainForm : public QMainWindow {
   void BuildReceiver();
   void BuildSender();
   void PaintLamp(const QColor& colour);
+  portsetup::ReopenCollaborators ReopenWith();
   portsetup::PortBoxReading ReadPortBox() const;
   void RefreshPortTooltips();
 
@@ -225,6 +229,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::string settingsPath_;
   DeviceResolver resolver_;
+  DeviceSnapshot snapshot_;
   DeviceLister lister_;
   Clock clock_;
   bool shown_ = false;

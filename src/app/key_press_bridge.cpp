@@ -1,10 +1,10 @@
-#include "app/key_press_bridge.h"
+#include "key_press_bridge.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "textedit/codec.h"
+#include "common/codec.h"
 
 namespace tarsimo::app {
 
@@ -17,7 +17,7 @@ int TypedByte(const QKeyEvent& event) {
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return 13;
   const QString text = event.text();
   if (text.isEmpty() || !text.at(0).isPrint()) return -1;
-  const std::string bytes = textedit::ToCp936(text);
+  const std::string bytes = ToCp936(text);
   if (bytes.size() != 1) return -1;
   return static_cast<unsigned char>(bytes[0]);
 }
@@ -37,12 +37,11 @@ bool KeyPressBridge::eventFilter(QObject* watched, QEvent* event) {
     auto* typed = static_cast<QInputMethodEvent*>(event);
     if (typed->commitString().isEmpty()) return false;
     std::string kept;
-    for (char byte : textedit::ToCp936(typed->commitString())) {
+    for (char byte : ToCp936(typed->commitString())) {
       handler_(byte);
       if (byte != 0) kept.push_back(byte);
     }
-    typed->setCommitString(textedit::FromCp936(kept), typed->replacementStart(),
-                           typed->replacementLength());
+    typed->setCommitString(FromCp936(kept), typed->replacementStart(), typed->replacementLength());
     return false;
   }
   if (event->type() != QEvent::KeyPress) return false;
@@ -57,7 +56,7 @@ bool KeyPressBridge::eventFilter(QObject* watched, QEvent* event) {
   if (changed == 8) {
     edit_->backspace();
   } else if (changed >= 32) {
-    edit_->insert(textedit::FromCp936(std::string_view(&key, 1)));
+    edit_->insert(FromCp936(std::string_view(&key, 1)));
   }
   return true;
 }

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "app/commmain.h"
-#include "app/key_press_bridge.h"
 #include "common/error_display.h"
+#include "key_press_bridge.h"
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "textedit/widget/byte_text_edit.h"

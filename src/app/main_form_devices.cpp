@@ -1,9 +1,9 @@
-#include "app/main_form_devices.h"
+#include "main_form_devices.h"
 
 #include <QFile>
+#include <memory>
 
 #include "settings/com_device_resolver.h"
-#include "settings/serial_devices.h"
 #include "settings/settings_path.h"
 
 namespace tarsimo::app {
@@ -16,13 +16,21 @@ TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath
   return [settingsPath](std::uint16_t n) { return settings::ResolveComDevice(settingsPath, n); };
 }
 
-TMainForm::DeviceLister PresentDeviceLister(TMainForm::DeviceResolver resolver) {
-  return [resolver = std::move(resolver)] {
+TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath) {
+  return [settingsPath]() -> TMainForm::DeviceResolver {
+    auto snapshot = std::make_shared<const settings::ComDeviceSnapshot>(settingsPath);
+    return [snapshot](std::uint16_t n) { return snapshot->Resolve(n); };
+  };
+}
+
+TMainForm::DeviceLister PresentDeviceLister(const std::string& settingsPath) {
+  return [settingsPath] {
+    const settings::ComDeviceSnapshot snapshot(settingsPath);
     std::vector<portsetup::OfferedDevice> offered;
-    for (const settings::SerialDevice& device : settings::ListSerialDevices()) {
+    for (const port::SerialDevice& device : snapshot.Devices()) {
       std::uint16_t number = 0;
-      for (std::uint16_t n = 1; n <= 12 && number == 0 && resolver; ++n)
-        if (resolver(n) == device.path) number = n;
+      for (std::uint16_t n = 1; n <= 12 && number == 0; ++n)
+        if (snapshot.Resolve(n) == device.path) number = n;
       offered.push_back({number, device.path, device.description});
     }
     return offered;

@@ -14,10 +14,15 @@ namespace tarsimo::app {
 // The settings file beside the executable.
 std::string ApplicationSettingsFile();
 
+// Reads the settings file and the devices present each time it is asked (the port
+// asks it when it opens).
 TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath);
-// The devices present, each with the first of Com1 to Com12 that `resolver` maps to
-// it (0 when none does).
-TMainForm::DeviceLister PresentDeviceLister(TMainForm::DeviceResolver resolver);
+// Each call reads the settings file and the devices present once; the resolver it
+// gives answers every port number from that reading.
+TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath);
+// The devices present, each with the first of Com1 to Com12 that the settings file
+// maps to it (0 when none does), from one reading.
+TMainForm::DeviceLister PresentDeviceLister(const std::string& settingsPath);
 
 // The port selector entry's tooltip: the device path, or that there is none.
 QString DeviceTooltip(const std::optional<std::string>& devicePath);

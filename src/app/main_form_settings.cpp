@@ -1,4 +1,4 @@
-#include "app/main_form_settings.h"
+#include "main_form_settings.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "app/commmain.h"
+#include "common/codec.h"
 #include "portsetup/selector_box.h"
 #include "settings/ini_file.h"
-#include "textedit/codec.h"
 
 namespace tarsimo::app {
 
@@ -67,7 +67,7 @@ void MainFormSettings::SetHeight(std::int32_t height) {
 }
 
 void MainFormSettings::SetCaption(const std::string& caption) {
-  form_.setWindowTitle(textedit::FromCp936(caption));
+  form_.setWindowTitle(FromCp936(caption));
 }
 
 void MainFormSettings::SetChecked(settings::CheckBox box, bool checked) {
@@ -82,7 +82,7 @@ void MainFormSettings::SetSelectorIndex(settings::Selector selector, std::int32_
 }
 
 void MainFormSettings::SetIntervalText(const std::string& text) {
-  form_.Edt_Interval->setText(textedit::FromCp936(text));
+  form_.Edt_Interval->setText(FromCp936(text));
 }
 
 void MainFormSettings::SetMaximized(bool maximized) {
@@ -101,7 +101,7 @@ settings::WindowBounds MainFormSettings::Bounds() const {
 }
 
 std::string MainFormSettings::Caption() const {
-  return textedit::ToCp936(form_.windowTitle());
+  return ToCp936(form_.windowTitle());
 }
 
 bool MainFormSettings::Checked(settings::CheckBox box) const {
@@ -113,7 +113,7 @@ std::int32_t MainFormSettings::SelectorIndex(settings::Selector selector) const 
 }
 
 std::string MainFormSettings::IntervalText() const {
-  return textedit::ToCp936(form_.Edt_Interval->text());
+  return ToCp936(form_.Edt_Interval->text());
 }
 
 bool MainFormSettings::Maximized() const {
@@ -126,7 +126,7 @@ void WriteFormSettings(TMainForm& form, const std::string& settingsPath) {
     settings::FormClose(settingsPath, settings);
   } catch (const settings::EIniWriteError& e) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(settingsPath));
-    throw settings::EIniWriteError(textedit::ToCp936(path), e.reason());
+    throw settings::EIniWriteError(ToCp936(path), e.reason());
   }
 }
 

@@ -9,8 +9,8 @@
 
 #include "app/commmain.h"
 #include "app/status_bar.h"
+#include "common/codec.h"
 #include "common/error_display.h"
-#include "textedit/codec.h"
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/interval_key_filter.h"
@@ -40,8 +40,8 @@ void TMainForm::Timer_AutoSendTimer() {
 }
 
 void TMainForm::CB_AutoSendClick() {
-  transmit::CB_AutoSendClick(CB_AutoSend->isChecked(), textedit::ToCp936(Edt_Interval->text()),
-                             *autoSend_, *sender_);
+  transmit::CB_AutoSendClick(CB_AutoSend->isChecked(), ToCp936(Edt_Interval->text()), *autoSend_,
+                             *sender_);
 }
 
 void TMainForm::Edt_IntervalKeyPress(char& key) {

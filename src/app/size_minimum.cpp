@@ -1,4 +1,4 @@
-#include "app/size_minimum.h"
+#include "size_minimum.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "textedit/codec.h"
+#include "common/codec.h"
 
 namespace tarsimo {
 
@@ -33,7 +33,7 @@ std::string DefaultHandlerText(std::string_view message) {
 }
 
 void ShowException(const std::exception& e) {
-  ShowErrorBox(textedit::FromCp936(DefaultHandlerText(e.what())));
+  ShowErrorBox(FromCp936(DefaultHandlerText(e.what())));
 }
 
 void ShowUnknownException() {
@@ -54,7 +54,7 @@ void ShowSystemMessage(const QString& text) {
 }
 
 void ShowSystemMessageBytes(std::string_view cp936Text) {
-  ShowSystemMessage(textedit::FromCp936(cp936Text));
+  ShowSystemMessage(FromCp936(cp936Text));
 }
 
 }  // namespace tarsimo

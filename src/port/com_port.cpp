@@ -3,11 +3,11 @@
 #include <QMetaObject>
 #include <chrono>
 
-#include "port/open_outcome.h"
-#include "port/port_session.h"
-#include "port/port_worker.h"
-#include "port/receive_buffer.h"
-#include "port/tty_control.h"
+#include "open_outcome.h"
+#include "port_session.h"
+#include "port_worker.h"
+#include "receive_buffer.h"
+#include "tty_control.h"
 
 namespace tarsimo::port {
 

@@ -64,64 +64,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "port/port_types.h"
+
 namespace tarsimo::port {
-
-enum TParity : std::uint8_t { pNone = 0, pOdd = 1, pEven = 2, pMark = 3, pSpace = 4 };
-
-inline constexpr std::uint16_t TriggerAvail = 32257;
-
-// Base of the component's failures; what() is the message shown to the user.
-class EPortError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-// "The ComNumber property of the TApdComPort has not been set"
-class ENoPortSelected : public EPortError {
- public:
-  ENoPortSelected();
-};
-// "ie_BadId - Specified comport doesn't exist"
-class EBadId : public EPortError {
- public:
-  EBadId();
-};
-// "ie_Open - device already open"
-class EAlreadyOpen : public EPortError {
- public:
-  EAlreadyOpen();
-};
-// "Output buffer too small for block"
-class EOutputBufferTooSmall : public EPortError {
- public:
-  EOutputBufferTooSmall();
-};
-// Any other failure of the system; the message is the system's own description.
-class EPortIO : public EPortError {
- public:
-  explicit EPortIO(const std::string& systemMessage);
-};
-
-// What the last successful opening applied to the device.
-struct AppliedSettings {
-  std::string devicePath;
-  std::int32_t baud = 0;  // as the driver reports it back
-  TParity parity = pNone;
-  int dataBits = 8;
-  double stopBits = 1;  // 1, 1.5 or 2
-  bool dtr = false;     // raised on the device (false where the device refused, e.g. a pty)
-  bool rts = false;
-  bool pseudoTerminal = false;
-};
-
-// The device chosen in the port-choice dialog.
-struct PortChoice {
-  std::uint16_t comNumber = 0;  // the ComN the device stands for, 0 if none
-  std::string devicePath;
-};
 
 class TApdComPort : public QObject {
   Q_OBJECT

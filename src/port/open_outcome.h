@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "port/com_port.h"
+#include "port/port_types.h"
 
 namespace tarsimo::port {
 

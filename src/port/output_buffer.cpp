@@ -1,4 +1,4 @@
-#include "port/output_buffer.h"
+#include "output_buffer.h"
 
 namespace tarsimo::port {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "port/output_buffer.h"
-#include "port/staging_queue.h"
+#include "output_buffer.h"
+#include "staging_queue.h"
 
 namespace tarsimo::port {
 

@@ -1,4 +1,4 @@
-#include "port/port_worker.h"
+#include "port_worker.h"
 
 #include <poll.h>
 #include <sys/file.h>

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <string>
 
-#include "port/open_outcome.h"
-#include "port/port_session.h"
-#include "port/tty_control.h"
+#include "open_outcome.h"
+#include "port_session.h"
+#include "tty_control.h"
 
 namespace tarsimo::port {
 

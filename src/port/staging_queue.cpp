@@ -1,4 +1,4 @@
-#include "port/staging_queue.h"
+#include "staging_queue.h"
 
 #include <algorithm>
 #include <cstring>

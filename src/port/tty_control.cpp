@@ -1,4 +1,4 @@
-#include "port/tty_control.h"
+#include "tty_control.h"
 
 // termios2 (any rate through BOTHER) lives in the kernel's headers, which clash
 // with <termios.h>; this file uses the kernel's definitions only.

@@ -2,7 +2,7 @@
 // The parity selector lists its entries in alphabetical order; the port takes the
 // parity from the selected entry's index.
 
-#include "port/com_port.h"
+#include "port/port_types.h"
 
 namespace tarsimo::portsetup {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "port/com_port.h"
+#include "port/port_types.h"
 
 class QComboBox;
 

@@ -1,17 +1,15 @@
 #include "portsetup/port_reopen.h"
 
-#include <QThread>
-
-#include "common/error_display.h"
 #include "common/int_convert.h"
 #include "portsetup/parity_table.h"
 
 namespace tarsimo::portsetup {
 
-void ReopenPort(port::TApdComPort& port, const PortBoxReading& box, const PaintLamp& paint) {
+void ReopenPort(port::TApdComPort& port, const PortBoxReading& box,
+                const ReopenCollaborators& with) {
   port.SetOpen(false);
-  paint(kLampClosed);
-  QThread::msleep(50);
+  with.paintLamp(kLampClosed);
+  with.sleep(kReopenPauseMs);
   port.SetComNumber(static_cast<std::uint16_t>(box.comIndex + 1));
   port.SetBaud(StrToInt(box.baudText));
   port.SetParity(ParityFromIndex(box.parityIndex));
@@ -21,12 +19,12 @@ void ReopenPort(port::TApdComPort& port, const PortBoxReading& box, const PaintL
 }
 
 bool ComPortInitGuarded(port::TApdComPort& port, const PortBoxReading& box,
-                        const PaintLamp& paint) {
+                        const ReopenCollaborators& with) {
   try {
-    ReopenPort(port, box, paint);
+    ReopenPort(port, box, with);
     return true;
   } catch (...) {
-    ShowSystemMessage(QString::fromUtf8(kPortFailedMessage));
+    with.showMessage(QString::fromUtf8(kPortFailedMessage));
     return false;
   }
 }

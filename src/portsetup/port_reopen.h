@@ -11,8 +11,10 @@
 //   order; a failing step leaves the earlier ones stored in the port.
 // - ComPortInit turns every failure into the one message "串口不存在或被占用。";
 //   the close-port switch lets a failed opening through to the default handler.
+// - The window supplies what needs it: the lamp, the sleep and the message box.
 
 #include <QColor>
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,14 @@ inline const QColor kLampOpen{0, 255, 0};
 // Paints the port-state lamp.
 using PaintLamp = std::function<void(const QColor&)>;
 
+inline constexpr int kReopenPauseMs = 50;
+
+struct ReopenCollaborators {
+  PaintLamp paintLamp;
+  std::function<void(int ms)> sleep;                // block the thread
+  std::function<void(const QString&)> showMessage;  // the program's own message box
+};
+
 // What the port box shows at the moment of a reopening. Texts are bytes in code
 // page 936, as everywhere in the program.
 struct PortBoxReading {
@@ -37,19 +47,21 @@ struct PortBoxReading {
   bool keepClosed = false;  // the close-port switch is ticked
 };
 
-// The reopening's steps without the guard: close, paint red, wait 50 ms, write the
-// port number, baud rate, parity, data bits and stop bits in this order, then open
-// unless the switch keeps the port closed. Throws what the port or the number
-// conversion throws; the lamp is not painted lime on success (the state timer
-// does that).
-void ReopenPort(port::TApdComPort& port, const PortBoxReading& box, const PaintLamp& paint);
+// The reopening's steps without the guard: close, paint red, wait kReopenPauseMs,
+// write the port number, baud rate, parity, data bits and stop bits in this order,
+// then open unless the switch keeps the port closed. Throws what the port or the
+// number conversion throws; the lamp is not painted lime on success (the state
+// timer does that).
+void ReopenPort(port::TApdComPort& port, const PortBoxReading& box,
+                const ReopenCollaborators& with);
 
 // The message every failed reopening shows.
 inline constexpr const char* kPortFailedMessage = "串口不存在或被占用。";
 
 // ReopenPort inside its guard: any failure shows kPortFailedMessage and nothing
 // else. Returns true when the steps ended normally.
-bool ComPortInitGuarded(port::TApdComPort& port, const PortBoxReading& box, const PaintLamp& paint);
+bool ComPortInitGuarded(port::TApdComPort& port, const PortBoxReading& box,
+                        const ReopenCollaborators& with);
 
 // The close-port switch changed: ticked closes the port and paints the lamp red;
 // cleared opens it with the settings the port holds and paints the lamp lime. A

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "textedit/codec.h"
-#include "textedit/model/cp936.h"
+#include "common/codec.h"
+#include "common/cp936.h"
 
 namespace tarsimo::receive {
 namespace {
@@ -23,7 +23,7 @@ std::size_t FittingPrefix(const std::string& bytes, std::size_t budget) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t end = 0;
   while (end < bytes.size()) {
-    const std::size_t next = end + textedit::cp936::CharLengthAt(data, bytes.size(), end);
+    const std::size_t next = end + cp936::CharLengthAt(data, bytes.size(), end);
     if (next > budget) break;
     end = next;
   }
@@ -40,8 +40,8 @@ class Cp936FieldValidator : public QValidator {
 
   State validate(QString& input, int& pos) const override {
     const QStringView text(input);
-    const std::string head = textedit::ToCp936(text.left(pos));
-    const std::string tail = textedit::ToCp936(text.mid(pos));
+    const std::string head = ToCp936(text.left(pos));
+    const std::string tail = ToCp936(text.mid(pos));
     std::size_t headKept = head.size();
     std::size_t tailKept = tail.size();
     if (head.size() + tail.size() > maxBytes_) {
@@ -52,9 +52,8 @@ class Cp936FieldValidator : public QValidator {
         tailKept = FittingPrefix(tail, maxBytes_);
       }
     }
-    const QString shownHead = textedit::FromCp936(std::string_view(head).substr(0, headKept));
-    const QString shown =
-        shownHead + textedit::FromCp936(std::string_view(tail).substr(0, tailKept));
+    const QString shownHead = FromCp936(std::string_view(head).substr(0, headKept));
+    const QString shown = shownHead + FromCp936(std::string_view(tail).substr(0, tailKept));
     if (shown != input) input = shown;
     pos = static_cast<int>(shownHead.size());
     return Acceptable;
@@ -124,7 +123,7 @@ void TFindDialog::Open() {
 }
 
 std::string TFindDialog::SearchText() const {
-  return textedit::ToCp936(findField_->text());
+  return ToCp936(findField_->text());
 }
 
 }  // namespace tarsimo::receive

@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "port/com_port.h"
+
 namespace tarsimo::receive {
 namespace {
 

@@ -46,8 +46,12 @@
 #include <string>
 #include <string_view>
 
-#include "port/com_port.h"
+#include "port/port_types.h"
 #include "textedit/model/byte_text_model.h"
+
+namespace tarsimo::port {
+class TApdComPort;
+}
 
 namespace tarsimo::receive {
 

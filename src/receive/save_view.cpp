@@ -3,14 +3,14 @@
 #include <QDir>
 #include <QSaveFile>
 
-#include "textedit/codec.h"
+#include "common/codec.h"
 #include "textedit/rtf/rtf_writer.h"
 
 namespace tarsimo::receive {
 
 EFileCreateError::EFileCreateError(const QString& path, const QString& reason)
-    : std::runtime_error(textedit::ToCp936(QStringLiteral("Cannot create file \"%1\". %2")
-                                               .arg(QDir::toNativeSeparators(path), reason))) {}
+    : std::runtime_error(ToCp936(QStringLiteral("Cannot create file \"%1\". %2")
+                                     .arg(QDir::toNativeSeparators(path), reason))) {}
 
 ESaveStreamError::ESaveStreamError() : std::runtime_error("Failed to Save Stream") {}
 

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/regular_file.h"
+
 namespace tarsimo::settings {
 
 namespace {
@@ -76,20 +78,6 @@ std::string FinalTarget(std::string path) {
     path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
   }
   ThrowErrno("too many symbolic links", ELOOP);
-}
-
-bool ReadAll(int fd, std::string& out) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      out.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      return true;
-    } else if (errno != EINTR) {
-      return false;
-    }
-  }
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -237,16 +225,6 @@ void RemoveLeftTemps(int dirFd, const std::string& name) {
 }
 
 }  // namespace
-
-std::optional<std::string> ReadRegularFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  std::string bytes;
-  if (!ReadAll(fd.get(), bytes)) return std::nullopt;
-  return bytes;
-}
 
 void UpdateFileAtomically(
     const std::string& path,

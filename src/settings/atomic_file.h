@@ -1,5 +1,5 @@
 #pragma once
-// Reading a small file whole, and replacing it atomically.
+// Replacing a small file atomically; reading one whole is common/regular_file.h.
 //
 // Principles of operation (POSIX)
 // - A replacement never writes into the file itself: the new bytes go to a temporary
@@ -29,8 +29,8 @@
 // - Replacing gives the path a new file: other hard links to the old file keep the
 //   old contents, and extended attributes and ACLs of the old file are not carried
 //   over.
-// - Only regular files are read or replaced: a directory, a FIFO or a device at the
-//   path is a failure for an update and "no file" for a read, and is never opened.
+// - Only regular files are replaced: a directory, a FIFO or a device at the path is
+//   a failure, and is never opened.
 
 #include <functional>
 #include <optional>
@@ -38,10 +38,6 @@
 #include <string_view>
 
 namespace tarsimo::settings {
-
-// The bytes of the regular file at `path` (links followed), or nothing when it is
-// missing, is no regular file or cannot be read.
-std::optional<std::string> ReadRegularFile(const std::string& path);
 
 // How the temporary file is made; the second exists to test the fallback.
 enum class TempFileKind { kUnnamedFirst, kNamedOnly };

@@ -3,26 +3,48 @@
 #include <filesystem>
 #include <system_error>
 
+#include "port/com_numbering.h"
 #include "settings/com_device_map.h"
 #include "settings/ini_file.h"
-#include "settings/serial_devices.h"
 
 namespace tarsimo::settings {
 
-std::optional<std::string> ResolveComDevice(const std::string& settingsPath, std::uint16_t n) {
+namespace {
+
+// ComN from the "Ports" entries, else from the paths of the devices present, which
+// `presentPaths` gives only when they are needed.
+template <class PresentPaths>
+std::optional<std::string> Resolve(std::uint16_t n, const std::vector<IniEntry>& ports,
+                                   [[maybe_unused]] PresentPaths presentPaths) {
   if (n == 0) return std::nullopt;
-  const std::vector<IniEntry> ports = IniFile(settingsPath).ReadSectionValues(kPortsSection);
-  std::optional<std::string> path = ComDevicePath(n, ports, {});
-  if (path) {
+  if (std::optional<std::string> mapped = PortsEntryDevice(n, ports)) {
     std::error_code ec;
-    if (!std::filesystem::exists(*path, ec)) return std::nullopt;
-    return path;
+    if (!std::filesystem::exists(*mapped, ec)) return std::nullopt;
+    return mapped;
   }
 #ifdef _WIN32
-  return WindowsComDeviceName(n);
+  return port::WindowsComDeviceName(n);
 #else
-  return ComDevicePath(n, {}, DevicePaths(ListSerialDevices()));
+  return port::NthDevicePath(n, presentPaths());
 #endif
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveComDevice(const std::string& settingsPath, std::uint16_t n) {
+  if (n == 0) return std::nullopt;
+  return Resolve(n, IniFile(settingsPath).ReadSectionValues(kPortsSection),
+                 [] { return port::DevicePaths(port::ListSerialDevices()); });
+}
+
+ComDeviceSnapshot::ComDeviceSnapshot(const std::string& settingsPath)
+    : ports_(IniFile(settingsPath).ReadSectionValues(kPortsSection)),
+      devices_(port::ListSerialDevices()),
+      paths_(port::DevicePaths(devices_)) {}
+
+std::optional<std::string> ComDeviceSnapshot::Resolve(std::uint16_t n) const {
+  return settings::Resolve(n, ports_,
+                           [this]() -> const std::vector<std::string>& { return paths_; });
 }
 
 }  // namespace tarsimo::settings

@@ -1,20 +1,44 @@
 #pragma once
 // The port component's device resolver: the device path for ComN as the settings
-// file beside the executable and the devices present say (com_device_map.h). Reads
-// the settings file and sysfs each time it is asked, opens no device, never fails:
-// an unreadable settings file counts as one without a "Ports" section. A path that a
-// "Ports" entry names but that does not exist gives nothing, like a number beyond
-// the devices present, so the port reports a missing device.
+// file beside the executable and the devices present say (com_device_map.h). Opens
+// no device, never fails: an unreadable settings file counts as one without a
+// "Ports" section. A path that a "Ports" entry names but that does not exist gives
+// nothing, like a number beyond the devices present, so the port reports a missing
+// device.
 //
-// Bind it as the port's resolver:
-//   port.SetDeviceResolver([path](std::uint16_t n) { return ResolveComDevice(path, n); });
+// - ResolveComDevice reads the settings file and, when no entry maps the number,
+//   lists the devices present, each time it is asked: the port asks it when it
+//   opens. Bind it as the port's resolver:
+//     port.SetDeviceResolver([path](std::uint16_t n) { return ResolveComDevice(path, n); });
+// - A ComDeviceSnapshot reads the file and lists the devices once, when it is made,
+//   and answers every number from that reading: for asking all the port box's
+//   entries at once (their tooltips, the port-choice dialog).
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "port/serial_devices.h"
+#include "settings/ini_text.h"
 
 namespace tarsimo::settings {
 
 std::optional<std::string> ResolveComDevice(const std::string& settingsPath, std::uint16_t n);
+
+class ComDeviceSnapshot {
+ public:
+  explicit ComDeviceSnapshot(const std::string& settingsPath);
+
+  // What ResolveComDevice would have given at the moment of the reading.
+  std::optional<std::string> Resolve(std::uint16_t n) const;
+  // The devices present at the moment of the reading.
+  const std::vector<port::SerialDevice>& Devices() const { return devices_; }
+
+ private:
+  std::vector<IniEntry> ports_;
+  std::vector<port::SerialDevice> devices_;
+  std::vector<std::string> paths_;
+};
 
 }  // namespace tarsimo::settings

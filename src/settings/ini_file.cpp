@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/int_convert.h"
+#include "common/regular_file.h"
 #include "settings/atomic_file.h"
 
 namespace tarsimo::settings {

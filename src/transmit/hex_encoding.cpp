@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "port/com_port.h"
+
 namespace tarsimo::transmit {
 namespace {
 
@@ -47,6 +49,11 @@ void SendHex(const BlockWriter& writeBlock, std::string_view text) {
   static std::array<std::uint8_t, kHexBlockSize> buffer;
   const std::size_t count = EncodeHex(text, buffer.data());
   writeBlock(buffer.data(), static_cast<std::uint16_t>(count));
+}
+
+void SendHex(port::TApdComPort& port, std::string_view text) {
+  SendHex([&port](const void* data, std::uint16_t count) { port.PortWriteBlock(data, count); },
+          text);
 }
 
 }  // namespace tarsimo::transmit

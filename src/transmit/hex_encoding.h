@@ -17,7 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "port/com_port.h"
+namespace tarsimo::port {
+class TApdComPort;
+}
 
 namespace tarsimo::transmit {
 
@@ -36,9 +38,6 @@ using BlockWriter = std::function<void(const void* data, std::uint16_t count)>;
 void SendHex(const BlockWriter& writeBlock, std::string_view text);
 
 // The same, queued with the port's PortWriteBlock.
-inline void SendHex(port::TApdComPort& port, std::string_view text) {
-  SendHex([&port](const void* data, std::uint16_t count) { port.PortWriteBlock(data, count); },
-          text);
-}
+void SendHex(port::TApdComPort& port, std::string_view text);
 
 }  // namespace tarsimo::transmit

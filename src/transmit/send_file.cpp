@@ -7,14 +7,14 @@
 #include <cstring>
 #include <new>
 
-#include "textedit/codec.h"
+#include "common/codec.h"
 #include "textedit/rtf/plain_text_loader.h"
 
 namespace tarsimo::transmit {
 
 EFileOpenError::EFileOpenError(const QString& path, const QString& reason)
-    : std::runtime_error(textedit::ToCp936(QStringLiteral("Cannot open file \"%1\". %2")
-                                               .arg(QDir::toNativeSeparators(path), reason))) {}
+    : std::runtime_error(ToCp936(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(QDir::toNativeSeparators(path), reason))) {}
 
 ELoadStreamError::ELoadStreamError() : std::runtime_error("Failed to Load Stream") {}
 

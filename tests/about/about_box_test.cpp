@@ -18,7 +18,7 @@
 
 #include "about/app_icon.h"
 #include "about/click_label.h"
-#include "textedit/codec.h"
+#include "common/codec.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::about {
@@ -118,7 +118,7 @@ TEST_F(AboutBoxTest, ShowsItsControlsAndTextsInAFixedFrame) {
   for (std::size_t i = 0; i < 5; ++i) {
     const std::string line = box.Memo->Model().Line(i);
     EXPECT_FALSE(line.empty()) << i;
-    EXPECT_EQ(textedit::ToCp936(textedit::FromCp936(line)), line) << i;  // pure code page 936
+    EXPECT_EQ(ToCp936(FromCp936(line)), line) << i;  // pure code page 936
   }
   EXPECT_FALSE(box.Memo->Modified());
   EXPECT_EQ(box.Memo->font().pixelSize(), 13);

@@ -57,6 +57,8 @@ TEST_F(MainFormTest, MissingOrHeldPortGivesTheMessage) {
     ModalWatcher watcher;
     PickFromList(form->CB_ComNum, index);
     EXPECT_EQ(watcher.Texts(), QStringList{kPortFailed});
+    ASSERT_FALSE(watcher.Seen().empty());
+    EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::NoIcon);
     EXPECT_FALSE(form->ComPort1->Open());
     RunEventsFor(550);
     EXPECT_EQ(Lamp(), portsetup::kLampClosed);

@@ -2,27 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
-#include "modal_watcher.h"
 #include "port/com_port.h"
-#include "portsetup/port_choice_dialog.h"
 #include "support/pty_device.h"
 
 namespace tarsimo::portsetup {
 namespace {
 
-using testing::ModalWatcher;
 using testing::PtyDevice;
 
 // A port whose Com1 to Com3 are pseudo-terminals; Com4 names no device. Every lamp
-// colour painted is recorded.
+// colour painted, every sleep and every message shown is recorded.
 class Reopen : public ::testing::Test {
  protected:
   Reopen() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
     for (auto& device : devices)
       device = std::make_unique<PtyDevice>();
     port.SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
@@ -32,8 +28,12 @@ class Reopen : public ::testing::Test {
   }
   ~Reopen() override { port.SetOpen(false); }
 
-  PaintLamp Recorder() {
-    return [this](const QColor& colour) { painted.push_back(colour); };
+  ReopenCollaborators Recorder() {
+    ReopenCollaborators with;
+    with.paintLamp = [this](const QColor& colour) { painted.push_back(colour); };
+    with.sleep = [this](int ms) { slept.push_back(ms); };
+    with.showMessage = [this](const QString& text) { messages.push_back(text); };
+    return with;
   }
   static PortBoxReading Box(int comIndex, std::string baud, int parityIndex = 2,
                             std::string dataBits = "8", std::string stopBits = "1") {
@@ -44,12 +44,13 @@ class Reopen : public ::testing::Test {
   std::unique_ptr<PtyDevice> devices[3];
   port::TApdComPort port;
   std::vector<QColor> painted;
+  std::vector<int> slept;
+  QStringList messages;
 };
 
 const QString kFailed = QStringLiteral("串口不存在或被占用。");
 
 TEST_F(Reopen, OpensTheSelectedPortWithTheBoxSettingsAndPaintsOnlyRed) {
-  ModalWatcher watcher;
   ASSERT_TRUE(ComPortInitGuarded(port, Box(2, "19200", 3, "7", "2"), Recorder()));
   ASSERT_TRUE(port.Open());
   const auto applied = port.Applied();
@@ -61,7 +62,8 @@ TEST_F(Reopen, OpensTheSelectedPortWithTheBoxSettingsAndPaintsOnlyRed) {
   EXPECT_EQ(applied->stopBits, 2);
   EXPECT_EQ(devices[2]->slaveTermios().ospeed, 19200u);
   EXPECT_EQ(painted, std::vector<QColor>{kLampClosed});
-  EXPECT_TRUE(watcher.Seen().empty());
+  EXPECT_EQ(slept, std::vector<int>{50});
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(Reopen, FiveDataBitsUseOneAndAHalfStopBits) {
@@ -78,7 +80,6 @@ TEST_F(Reopen, EveryReopeningClosesFirstEvenOnTheSameSettings) {
   other.SetDeviceResolver([this](std::uint16_t) { return devices[0]->slavePath(); });
   other.SetComNumber(1);
   EXPECT_THROW(other.SetOpen(true), port::EAlreadyOpen);
-  ModalWatcher watcher;
   EXPECT_FALSE(ComPortInitGuarded(port, Box(0, ""), Recorder()));
   EXPECT_FALSE(port.Open());
   other.SetOpen(true);
@@ -104,11 +105,9 @@ TEST_F(Reopen, AnyFailureGivesTheOneMessageAndKeepsTheEarlierSettings) {
     SCOPED_TRACE(c.what);
     port.SetBaud(4800);
     painted.clear();
-    ModalWatcher watcher;
+    messages.clear();
     EXPECT_FALSE(ComPortInitGuarded(port, c.box, Recorder()));
-    EXPECT_EQ(watcher.Texts(), QStringList{kFailed});
-    ASSERT_FALSE(watcher.Seen().empty());
-    EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(messages, QStringList{kFailed});
     EXPECT_FALSE(port.Open());
     EXPECT_EQ(port.ComNumber(), c.comNumber);
     EXPECT_EQ(port.Baud(), c.baud);
@@ -121,9 +120,8 @@ TEST_F(Reopen, HeldPortGivesTheMessage) {
   holder.SetDeviceResolver([this](std::uint16_t) { return devices[1]->slavePath(); });
   holder.SetComNumber(2);
   holder.SetOpen(true);
-  ModalWatcher watcher;
   EXPECT_FALSE(ComPortInitGuarded(port, Box(1, "9600"), Recorder()));
-  EXPECT_EQ(watcher.Texts(), QStringList{kFailed});
+  EXPECT_EQ(messages, QStringList{kFailed});
   EXPECT_FALSE(port.Open());
 }
 
@@ -137,20 +135,20 @@ TEST_F(Reopen, CloseSwitchKeepsThePortClosedButStoresTheSettings) {
   EXPECT_EQ(port.ComNumber(), 2);
 
   painted.clear();
-  ApplyCloseSwitch(port, false, Recorder());
+  ApplyCloseSwitch(port, false, Recorder().paintLamp);
   ASSERT_TRUE(port.Open());
   EXPECT_EQ(port.Applied()->devicePath, devices[1]->slavePath());
   EXPECT_EQ(port.Applied()->baud, 57600);
   EXPECT_EQ(painted, std::vector<QColor>{kLampOpen});
 
-  ApplyCloseSwitch(port, true, Recorder());
+  ApplyCloseSwitch(port, true, Recorder().paintLamp);
   EXPECT_FALSE(port.Open());
   EXPECT_EQ(painted, (std::vector<QColor>{kLampOpen, kLampClosed}));
 }
 
 TEST_F(Reopen, CloseSwitchLetsAFailedOpeningThroughWithoutPainting) {
   port.SetComNumber(4);
-  EXPECT_THROW(ApplyCloseSwitch(port, false, Recorder()), port::EBadId);
+  EXPECT_THROW(ApplyCloseSwitch(port, false, Recorder().paintLamp), port::EBadId);
   EXPECT_FALSE(port.Open());
   EXPECT_TRUE(painted.empty());
 }
@@ -162,11 +160,8 @@ TEST_F(Reopen, PortNumberZeroAsksTheChooser) {
     if (asked == 1) return std::nullopt;
     return port::PortChoice{3, devices[2]->slavePath()};
   });
-  {
-    ModalWatcher watcher;
-    EXPECT_FALSE(ComPortInitGuarded(port, Box(-1, "9600"), Recorder()));
-    EXPECT_EQ(watcher.Texts(), QStringList{kFailed});
-  }
+  EXPECT_FALSE(ComPortInitGuarded(port, Box(-1, "9600"), Recorder()));
+  EXPECT_EQ(messages, QStringList{kFailed});
   EXPECT_TRUE(ComPortInitGuarded(port, Box(-1, "9600"), Recorder()));
   EXPECT_EQ(asked, 2);
   ASSERT_TRUE(port.Open());

@@ -1,22 +1,20 @@
-// Which device a port number stands for. No test here opens a device: the listing
-// is checked on a sysfs tree built in a temporary folder, and the resolver on paths
+// Which device a port number stands for: the settings file's "Ports" section, then
+// the devices present. No test here opens a device: the resolver is checked on paths
 // of plain files.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "file_helpers.h"
+#include "port/serial_devices.h"
 #include "settings/com_device_map.h"
 #include "settings/com_device_resolver.h"
-#include "settings/serial_devices.h"
+#include "support/file_helpers.h"
 
 namespace tarsimo::settings {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -36,100 +34,6 @@ TEST(ComDeviceMap, PortsEntryFirstThenTheNthDevicePresent) {
   EXPECT_EQ(ComDevicePath(2, ports, {}), "/dev/pts/7");
 }
 
-TEST(ComDeviceMap, WindowsNames) {
-  EXPECT_EQ(WindowsComDeviceName(3), "\\\\.\\COM3");
-  EXPECT_EQ(WindowsComDeviceName(12), "\\\\.\\COM12");
-  EXPECT_EQ(WindowsComDeviceName(0), std::nullopt);
-}
-
-// A sysfs tty class folder and a /dev folder, built from plain files and links.
-class FakeSystem {
- public:
-  FakeSystem() {
-    fs::create_directories(Sys());
-    fs::create_directories(Dev());
-  }
-  std::string Sys() const { return folder_ / "class/tty"; }
-  std::string Dev() const { return folder_ / "dev"; }
-  std::string Devices() const { return folder_ / "devices"; }
-
-  // A tty whose "device" link points at `deviceDir` (under devices/), optionally with
-  // a UART type and a /dev node.
-  void AddTty(const std::string& name, const std::string& deviceDir, const char* type = nullptr,
-              bool node = true) {
-    const fs::path tty = fs::path(Sys()) / name;
-    fs::create_directories(tty);
-    if (!deviceDir.empty()) {
-      fs::create_directories(fs::path(Devices()) / deviceDir);
-      fs::create_directory_symlink(fs::path(Devices()) / deviceDir, tty / "device");
-    }
-    if (type) WriteBytes(tty / "type", std::string(type) + "\n");
-    if (node) WriteBytes(fs::path(Dev()) / name, "");
-  }
-  void AddUsbDevice(const std::string& dir, const char* vid, const char* pid, const char* product) {
-    const fs::path d = fs::path(Devices()) / dir;
-    fs::create_directories(d);
-    WriteBytes(d / "idVendor", std::string(vid) + "\n");
-    WriteBytes(d / "idProduct", std::string(pid) + "\n");
-    WriteBytes(d / "product", std::string(product) + "\n");
-    WriteBytes(d / "manufacturer", "Maker\n");
-    WriteBytes(d / "serial", "SN42\n");
-  }
-
- private:
-  TempFolder folder_;
-};
-
-TEST(SerialDevices, UsbThenAcmThenBuiltInPortsWithHardwareEachByNumber) {
-  FakeSystem system;
-  system.AddUsbDevice("usb1/1-1", "0403", "6001", "FT232R USB UART");
-  system.AddTty("ttyUSB10", "usb1/1-1/1-1:1.0/ttyUSB10");
-  system.AddTty("ttyUSB2", "usb1/1-2/1-2:1.0/ttyUSB2");  // no USB details
-  system.AddUsbDevice("usb2/2-1", "2341", "0043", "Arduino Uno");
-  system.AddTty("ttyACM1", "usb2/2-1/2-1:1.0");
-  system.AddTty("ttyACM0", "usb2/2-1/2-1:1.2");
-  system.AddTty("ttyS10", "platform/serial8250", "4");
-  system.AddTty("ttyS5", "pnp0/00:05", "4");
-  system.AddTty("ttyS0", "pnp0/00:04", "4");
-  system.AddTty("ttyS1", "platform/serial8250", "0");         // no UART behind it
-  system.AddTty("ttyS2", "");                                 // no device at all
-  system.AddTty("ttyS3", "platform/serial8250", "4", false);  // no /dev node
-  system.AddTty("ttyUSB3", "", nullptr);                      // no device link
-  system.AddTty("ttyAMA0", "platform/uart");
-  system.AddTty("tty0", "");
-  system.AddTty("ttyUSBx", "usb1/1-3");
-
-  const std::vector<SerialDevice> devices = ListSerialDevicesIn(system.Sys(), system.Dev());
-  std::vector<std::string> names;
-  for (const SerialDevice& d : devices)
-    names.push_back(d.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"ttyUSB2", "ttyUSB10", "ttyACM0", "ttyACM1", "ttyS0",
-                                             "ttyS5", "ttyS10"}));
-  ASSERT_EQ(devices.size(), 7u);
-  EXPECT_EQ(devices[0].path, system.Dev() + "/ttyUSB2");
-  EXPECT_EQ(devices[0].description, "");
-  EXPECT_EQ(devices[0].vendorId, std::nullopt);
-  EXPECT_EQ(devices[1].description, "FT232R USB UART");
-  EXPECT_EQ(devices[1].manufacturer, "Maker");
-  EXPECT_EQ(devices[1].serialNumber, "SN42");
-  EXPECT_EQ(devices[1].vendorId, 0x0403);
-  EXPECT_EQ(devices[1].productId, 0x6001);
-  EXPECT_EQ(devices[2].description, "Arduino Uno");
-  EXPECT_EQ(devices[4].description, "");
-  EXPECT_EQ(DevicePaths(devices)[4], system.Dev() + "/ttyS0");
-
-  EXPECT_TRUE(ListSerialDevicesIn(system.Sys() + "/missing", system.Dev()).empty());
-}
-
-TEST(SerialDevices, ThisMachineListsOnlyTheThreeKinds) {
-  for (const SerialDevice& d : ListSerialDevices()) {
-    EXPECT_TRUE(d.name.starts_with("ttyUSB") || d.name.starts_with("ttyACM") ||
-                d.name.starts_with("ttyS"))
-        << d.name;
-    EXPECT_EQ(d.path, "/dev/" + d.name);
-  }
-}
-
 TEST(ComDeviceResolver, ReadsThePortsSectionOfTheSettingsFile) {
   TempFolder folder;
   ASSERT_TRUE(folder.ok());
@@ -144,10 +48,31 @@ TEST(ComDeviceResolver, ReadsThePortsSectionOfTheSettingsFile) {
   EXPECT_EQ(ResolveComDevice(settings, 0), std::nullopt);
   EXPECT_EQ(ResolveComDevice(folder / "none.INI", 60000), std::nullopt);
   // Unmapped numbers are the devices present, in order.
-  const std::vector<std::string> present = DevicePaths(ListSerialDevices());
+  const std::vector<std::string> present = port::DevicePaths(port::ListSerialDevices());
   EXPECT_EQ(ResolveComDevice(settings, 3), ComDevicePath(3, {}, present));
   EXPECT_EQ(testing::ReadBytes(settings), "[Form]\r\nTop=1\r\n[PORTS]\r\ncom1 = " + device +
                                               "\r\nCom2=" + (folder / "gone") + "\r\n");
+}
+
+TEST(ComDeviceResolver, ASnapshotAnswersEveryNumberFromTheOneReadingItWasMadeWith) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  const std::string settings = folder / "Tarsimo.INI";
+  const std::string first = folder / "first";
+  const std::string second = folder / "second";
+  WriteBytes(first, "");
+  WriteBytes(second, "");
+  WriteBytes(settings, "[Ports]\r\nCom1=" + first + "\r\nCom2=" + (folder / "gone") + "\r\n");
+
+  const ComDeviceSnapshot snapshot(settings);
+  for (std::uint16_t n : {0, 1, 2, 3, 12})
+    EXPECT_EQ(snapshot.Resolve(n), ResolveComDevice(settings, n)) << n;
+  EXPECT_EQ(port::DevicePaths(snapshot.Devices()), port::DevicePaths(port::ListSerialDevices()));
+
+  // A later change of the file reaches the port's resolver at once, the snapshot never.
+  WriteBytes(settings, "[Ports]\r\nCom1=" + second + "\r\n");
+  EXPECT_EQ(snapshot.Resolve(1), first);
+  EXPECT_EQ(ResolveComDevice(settings, 1), second);
 }
 
 }  // namespace

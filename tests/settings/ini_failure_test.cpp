@@ -17,9 +17,9 @@
 #include <string>
 #include <system_error>
 
-#include "file_helpers.h"
 #include "settings/atomic_file.h"
 #include "settings/ini_file.h"
+#include "support/file_helpers.h"
 
 namespace tarsimo::settings {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "file_helpers.h"
 #include "settings/atomic_file.h"
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
+#include "support/file_helpers.h"
 
 namespace tarsimo::settings {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "file_helpers.h"
 #include "settings/ini_file.h"
+#include "support/file_helpers.h"
 
 namespace tarsimo::settings {
 namespace {

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "file_helpers.h"
 #include "settings/ini_file.h"
+#include "support/file_helpers.h"
 
 namespace tarsimo::settings {
 namespace {

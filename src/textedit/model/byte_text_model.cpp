@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "common/cp936.h"
 #include "textedit/model/chunk_store.h"
-#include "textedit/model/cp936.h"
-#include "textedit/model/undo_history.h"
+#include "undo_history.h"
 
 namespace tarsimo::textedit {
 

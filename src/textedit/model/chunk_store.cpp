@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 namespace {

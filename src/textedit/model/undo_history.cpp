@@ -1,4 +1,4 @@
-#include "textedit/model/undo_history.h"
+#include "undo_history.h"
 
 #include <algorithm>
 #include <utility>

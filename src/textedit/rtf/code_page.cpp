@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <unordered_map>
 
-#include "textedit/codec.h"
+#include "common/codec.h"
 
 namespace tarsimo::textedit::rtf {
 

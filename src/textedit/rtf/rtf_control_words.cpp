@@ -1,4 +1,4 @@
-#include "textedit/rtf/rtf_control_words.h"
+#include "rtf_control_words.h"
 
 #include <unordered_map>
 

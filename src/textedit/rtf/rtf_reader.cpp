@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rtf_control_words.h"
+#include "rtf_text_sink.h"
 #include "textedit/rtf/code_page.h"
-#include "textedit/rtf/rtf_control_words.h"
-#include "textedit/rtf/rtf_text_sink.h"
 
 namespace tarsimo::textedit {
 

@@ -1,4 +1,4 @@
-#include "textedit/rtf/rtf_text_sink.h"
+#include "rtf_text_sink.h"
 
 #include <string_view>
 #include <utility>

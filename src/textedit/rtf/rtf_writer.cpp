@@ -1,6 +1,6 @@
 #include "textedit/rtf/rtf_writer.h"
 
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 

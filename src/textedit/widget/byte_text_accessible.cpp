@@ -1,14 +1,14 @@
-#include "textedit/widget/byte_text_accessible.h"
+#include "byte_text_accessible.h"
 
 #include <QAccessible>
 #include <algorithm>
 #include <climits>
 
-#include "textedit/codec.h"
-#include "textedit/model/cp936.h"
-#include "textedit/widget/byte_reader.h"
+#include "common/codec.h"
+#include "common/cp936.h"
+#include "text_decode.h"
+#include "textedit/layout/byte_reader.h"
 #include "textedit/widget/byte_text_edit.h"
-#include "textedit/widget/text_decode.h"
 
 namespace tarsimo::textedit {
 

@@ -11,8 +11,8 @@
 #include <climits>
 #include <cmath>
 
-#include "textedit/widget/byte_text_accessible.h"
-#include "textedit/widget/byte_text_edit_impl.h"
+#include "byte_text_accessible.h"
+#include "byte_text_edit_impl.h"
 
 namespace tarsimo::textedit {
 

@@ -5,9 +5,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "textedit/codec.h"
+#include "byte_text_edit_impl.h"
+#include "common/codec.h"
 #include "textedit/model/line_breaks.h"
-#include "textedit/widget/byte_text_edit_impl.h"
 
 namespace tarsimo::textedit {
 

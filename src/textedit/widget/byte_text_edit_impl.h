@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "textedit/layout/row_layout.h"
 #include "textedit/model/byte_text_model.h"
 #include "textedit/widget/byte_text_edit.h"
-#include "textedit/widget/row_layout.h"
 
 class QMenu;
 

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "textedit/codec.h"
-#include "textedit/widget/byte_text_edit_impl.h"
-#include "textedit/widget/text_decode.h"
+#include "byte_text_edit_impl.h"
+#include "common/codec.h"
+#include "text_decode.h"
 
 namespace tarsimo::textedit {
 

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "textedit/widget/byte_text_edit_impl.h"
+#include "byte_text_edit_impl.h"
 
 namespace tarsimo::textedit {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "textedit/model/cp936.h"
-#include "textedit/widget/byte_text_edit_impl.h"
+#include "byte_text_edit_impl.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "textedit/widget/byte_text_edit_impl.h"
-#include "textedit/widget/text_decode.h"
+#include "byte_text_edit_impl.h"
+#include "text_decode.h"
 
 namespace tarsimo::textedit {
 

@@ -1,7 +1,7 @@
-#include "textedit/widget/text_decode.h"
+#include "text_decode.h"
 
-#include "textedit/codec.h"
-#include "textedit/model/cp936.h"
+#include "common/codec.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 

@@ -16,8 +16,8 @@
 #include <ostream>
 #include <vector>
 
+#include "common/codec.h"
 #include "main_form_fixture.h"
-#include "textedit/codec.h"
 #include "textedit/widget/byte_text_edit.h"
 
 // Readable failures: bytes as a C string literal, texts as UTF-8.
@@ -188,7 +188,7 @@ inline ModalWatcher::Answer OpenDialogAnswer(const QString& path) {
 }
 
 inline QByteArray Cp936(const char* utf8) {
-  return QByteArray::fromStdString(textedit::ToCp936(QString::fromUtf8(utf8)));
+  return QByteArray::fromStdString(ToCp936(QString::fromUtf8(utf8)));
 }
 
 }  // namespace tarsimo::app::testing

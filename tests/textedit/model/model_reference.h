@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "textedit/codec.h"
+#include "common/codec.h"
 
 namespace tarsimo::textedit::test {
 

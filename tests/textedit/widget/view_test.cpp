@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QScrollBar>
 
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 #include "widget_fixture.h"
 
 namespace tarsimo::textedit {

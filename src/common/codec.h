@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarsimo::textedit {
+namespace tarsimo {
 
 // Bytes in code page 936 to Unicode. Bytes that form no character become U+FFFD.
 QString FromCp936(std::string_view bytes);
@@ -15,4 +15,4 @@ QString FromCp936(std::string_view bytes);
 // Unicode to code page 936. Characters outside the code page become "?".
 std::string ToCp936(QStringView text);
 
-}  // namespace tarsimo::textedit
+}  // namespace tarsimo

@@ -20,12 +20,14 @@
 //   the end thus costs the appended bytes plus a bounded rescan. An edit inside one
 //   long wrapped line rescans the rest of that line.
 // - A change of width rebuilds the list in one pass over the text.
+// - Plain C++: the rows are tested without a display.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "textedit/widget/byte_reader.h"
+#include "textedit/layout/byte_reader.h"
 
 namespace tarsimo::textedit {
 
@@ -75,6 +77,13 @@ class RowLayout {
   // The row whose span holds `position` (a row's start belongs to that row).
   std::uint64_t RowOfPosition(const ByteTextModel& model, std::size_t position) const;
   std::size_t CheckpointCount() const { return checkpoints_.size(); }
+
+  // The first broken invariant of the rows for the text `model` holds, empty when
+  // all hold: the width is within its bounds; the first checkpoint is (0, 0); the
+  // checkpoints rise strictly in position and row, within the text; each is the row
+  // start that a scan from the one before reaches at its row; and the scan from the
+  // last one ends at the row count. Scans the whole text, for tests.
+  std::string Check(const ByteTextModel& model) const;
 
  private:
   struct Checkpoint {

@@ -1,10 +1,10 @@
-#include "textedit/codec.h"
+#include "common/codec.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace tarsimo::textedit {
+namespace tarsimo {
 
 // "GBK" is known to Qt through ICU on Debian; QStringConverter::encodingForName
 // does not know the name, so the converters are built from it directly.
@@ -19,4 +19,4 @@ std::string ToCp936(QStringView text) {
   return std::string(out.constData(), static_cast<std::size_t>(out.size()));
 }
 
-}  // namespace tarsimo::textedit
+}  // namespace tarsimo

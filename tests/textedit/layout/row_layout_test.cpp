@@ -1,12 +1,13 @@
 // Display rows: wrapping, breaks, tabs, double-byte characters, and the incremental
-// rescan after changes agreeing with a full rebuild.
+// rescan after changes agreeing with a full rebuild. The layout's own check of its
+// invariants runs after every step.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
+#include "textedit/layout/row_layout.h"
 #include "textedit/model/byte_text_model.h"
-#include "textedit/widget/row_layout.h"
 
 namespace tarsimo::textedit {
 namespace {
@@ -67,6 +68,7 @@ TEST(RowLayout, WrapsBreaksAndTabsAsDrawn) {
     model.SetText(c.text);
     RowLayout layout;
     layout.SetWidth(model, c.width);
+    EXPECT_EQ(layout.Check(model), "") << c.name;
     EXPECT_EQ(RowStarts(model, layout), c.starts) << c.name;
   }
 }
@@ -77,9 +79,11 @@ TEST(RowLayout, DoubleByteCharacterInTwoWritesJoinsUp) {
   layout.SetWidth(model, 10);
   model.SetText("ABCDEFGHI\xD6");  // the lead byte alone fits the last cell
   layout.Rebuild(model);
+  EXPECT_EQ(layout.Check(model), "");
   EXPECT_EQ(RowStarts(model, layout), (std::vector<std::size_t>{0}));
   model.AppendToLine(0, "\xD0");
   layout.TextChanged(model, 10, 0, 1);
+  EXPECT_EQ(layout.Check(model), "");
   EXPECT_EQ(RowStarts(model, layout), (std::vector<std::size_t>{0, 9}));
 }
 
@@ -142,6 +146,7 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
           break;
       }
       ASSERT_NO_THROW(model.Check()) << "width " << width << " step " << step;
+      ASSERT_EQ(layout.Check(model), "") << "width " << width << " step " << step;
       // Every row start, or on long texts a rotating fifth of them and the tail.
       const std::vector<std::size_t> expected = ScannedRowStarts(model, width);
       ASSERT_EQ(layout.RowCount(), expected.size()) << "width " << width << " step " << step;
@@ -163,10 +168,31 @@ TEST(RowLayout, KeepsFewCheckpointsForLongText) {
   layout.SetWidth(model, 50);
   model.SetText(std::string(4 << 20, 'A'));  // 4 MiB on one line
   layout.Rebuild(model);
+  EXPECT_EQ(layout.Check(model), "");
   EXPECT_EQ(layout.RowCount(), (std::uint64_t{4} << 20) / 50 + 1);
   EXPECT_LE(layout.CheckpointCount(), (std::size_t{4} << 20) / RowLayout::kCheckpointBytes + 1);
   EXPECT_EQ(layout.RowStart(model, 12345), 12345u * 50);
   EXPECT_EQ(layout.RowOfPosition(model, 12345u * 50 + 49), 12345u);
+}
+
+// The check finds rows that were not told of a change: first a row count short by
+// the new rows, then checkpoints that are no longer row starts.
+TEST(RowLayout, CheckFindsRowsThatMissedAChange) {
+  ByteTextModel model;
+  model.SetText(std::string(20000, 'A'));
+  RowLayout layout;
+  layout.SetWidth(model, 10);
+  ASSERT_EQ(layout.Check(model), "");
+  ASSERT_GT(layout.CheckpointCount(), 1u);
+
+  model.AppendToLine(0, "\r\nB");
+  EXPECT_NE(layout.Check(model).find("row count"), std::string::npos) << layout.Check(model);
+  layout.TextChanged(model, 20000, 0, 3);
+  ASSERT_EQ(layout.Check(model), "");
+
+  model.SetSelection(5, 5);
+  model.ReplaceSelection("\r\n");
+  EXPECT_NE(layout.Check(model).find("no row start"), std::string::npos) << layout.Check(model);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-#include "settings/serial_devices.h"
-
-#include "settings/atomic_file.h"
+#include "port/serial_devices.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +7,9 @@
 #include <system_error>
 #include <tuple>
 
-namespace tarsimo::settings {
+#include "common/regular_file.h"
+
+namespace tarsimo::port {
 
 namespace fs = std::filesystem;
 
@@ -147,4 +147,4 @@ std::vector<std::string> DevicePaths(const std::vector<SerialDevice>& devices) {
   return paths;
 }
 
-}  // namespace tarsimo::settings
+}  // namespace tarsimo::port

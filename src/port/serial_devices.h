@@ -1,6 +1,6 @@
 #pragma once
-// The serial devices present on this machine, for the port mapping, the port-choice
-// dialog and the selector tooltips.
+// The serial devices present on this machine, for the port numbering
+// (com_numbering.h), the port-choice dialog and the selector tooltips.
 //
 // Principles of operation (Linux)
 // - The list comes from sysfs (/sys/class/tty) and never opens a device: probing a
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace tarsimo::settings {
+namespace tarsimo::port {
 
 struct SerialDevice {
   std::string path;         // "/dev/ttyUSB0"
@@ -44,4 +44,4 @@ std::vector<SerialDevice> ListSerialDevicesIn(const std::string& sysClassTty,
 // The paths of a device list, in order.
 std::vector<std::string> DevicePaths(const std::vector<SerialDevice>& devices);
 
-}  // namespace tarsimo::settings
+}  // namespace tarsimo::port

@@ -1,9 +1,9 @@
-#include "textedit/widget/row_layout.h"
+#include "textedit/layout/row_layout.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "textedit/model/cp936.h"
+#include "common/cp936.h"
 
 namespace tarsimo::textedit {
 
@@ -115,6 +115,8 @@ void RowLayout::TextChanged(const ByteTextModel& model, std::size_t position, st
       ++candidate;
     if (candidate < candidateEnd && moved(candidate) == start && start >= position + inserted) {
       // The new rows meet the old ones here: keep the old rows from this point, shifted.
+      // A checkpoint just made at this very row start is the old one, moved.
+      if (!fresh.empty() && fresh.back().position == start) fresh.pop_back();
       const std::uint64_t oldRow = checkpoints_[candidate].row;
       for (std::size_t i = candidate; i < candidateEnd; ++i) {
         checkpoints_[i].position = moved(i);
@@ -154,6 +156,42 @@ std::size_t RowLayout::RowStart(const ByteTextModel& model, std::uint64_t row) c
     start = scan.end;
   }
   return start;
+}
+
+std::string RowLayout::Check(const ByteTextModel& model) const {
+  if (width_ < kMinWidth || width_ > kMaxWidth) return "width " + std::to_string(width_);
+  if (checkpoints_.empty() || checkpoints_.front().position != 0 || checkpoints_.front().row != 0)
+    return "the first checkpoint is not at the text's start";
+  ByteReader reader(model);
+  for (std::size_t i = 0; i < checkpoints_.size(); ++i) {
+    const Checkpoint& from = checkpoints_[i];
+    const Checkpoint* to = i + 1 < checkpoints_.size() ? &checkpoints_[i + 1] : nullptr;
+    const auto next = [&] {
+      return "checkpoint " + std::to_string(i + 1) + " (position " + std::to_string(to->position) +
+             ", row " + std::to_string(to->row) + ")";
+    };
+    if (to) {
+      if (to->position <= from.position || to->row <= from.row)
+        return next() + " is not after the one before it";
+      if (to->position > model.Size()) return next() + " is past the text";
+    }
+    // The rows from this checkpoint to the next one, or to the end of the text.
+    std::size_t start = from.position;
+    std::uint64_t row = from.row;
+    while (!to || start < to->position) {
+      const RowScan scan = ScanRow(reader, start, width_, nullptr);
+      if (scan.last) break;
+      start = scan.end;
+      ++row;
+    }
+    if (to && (start != to->position || row != to->row))
+      return next() + " is no row start: the rows reach position " + std::to_string(start) +
+             " at row " + std::to_string(row);
+    if (!to && row + 1 != rowCount_)
+      return "the row count is " + std::to_string(rowCount_) + ", the text has " +
+             std::to_string(row + 1) + " rows";
+  }
+  return {};
 }
 
 std::uint64_t RowLayout::RowOfPosition(const ByteTextModel& model, std::size_t position) const {

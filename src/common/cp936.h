@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarsimo::textedit::cp936 {
+namespace tarsimo::cp936 {
 
 constexpr bool IsLeadByte(unsigned char b) {
   return b >= 0x81 && b <= 0xFE;
@@ -22,4 +22,4 @@ constexpr std::size_t CharLengthAt(const unsigned char* data, std::size_t size, 
   return (IsLeadByte(data[pos]) && pos + 1 < size && IsTrailByte(data[pos + 1])) ? 2 : 1;
 }
 
-}  // namespace tarsimo::textedit::cp936
+}  // namespace tarsimo::cp936

@@ -1,5 +1,5 @@
 #pragma once
-// Real files in a fresh temporary folder for the settings tests.
+// Real files in a fresh temporary folder, for tests of code that reads and writes files.
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace tarsimo::settings::testing {
+namespace tarsimo::testing {
 
 class TempFolder {
  public:
-  TempFolder() : dir_(QDir::tempPath() + "/tarsimo-settings-XXXXXX") {}
+  TempFolder() : dir_(QDir::tempPath() + "/tarsimo-files-XXXXXX") {}
   bool ok() const { return dir_.isValid(); }
   std::string path() const { return dir_.path().toStdString(); }
   std::string operator/(const std::string& name) const { return path() + "/" + name; }
@@ -45,4 +45,4 @@ inline std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-}  // namespace tarsimo::settings::testing
+}  // namespace tarsimo::testing

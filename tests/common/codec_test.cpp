@@ -1,8 +1,8 @@
-#include "textedit/codec.h"
+#include "common/codec.h"
 
 #include <gtest/gtest.h>
 
-namespace tarsimo::textedit {
+namespace tarsimo {
 namespace {
 
 TEST(Codec, RoundTripsChineseAndMarksWhatTheCodePageLacks) {
@@ -15,4 +15,4 @@ TEST(Codec, RoundTripsChineseAndMarksWhatTheCodePageLacks) {
 }
 
 }  // namespace
-}  // namespace tarsimo::textedit
+}  // namespace tarsimo
