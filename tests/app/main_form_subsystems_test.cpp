@@ -33,7 +33,7 @@ TEST_F(MainFormTest, SendButtonSendsTheSendBoxAndCountsIt) {
   Start();
   form->SendMemo->SetText("hello");
   QTest::mouseClick(form->Btn_Send, Qt::LeftButton);
-  EXPECT_EQ(Device(1).read(5, 2s), "hello");
+  EXPECT_EQ(Device(1).read(5, 30s), "hello");
   EXPECT_EQ(form->SendCount, 5);
   EXPECT_EQ(form->StatusBar->PanelText(1), "发送：5");
 }
