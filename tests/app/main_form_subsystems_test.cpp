@@ -159,7 +159,7 @@ TEST_F(MainFormTest, AutomaticSendingRepeatsAtThePeriod) {
   // What the last tick sent is on its way: it goes out, and the line falls quiet.
   RunEventsFor(50);
   WaitUntil([&] { return form->ComPort1->PortOutputUsed() == 0; });
-  sent += Device(1).readUntilQuiet(std::chrono::milliseconds(200));
+  Device(1).readUntilQuiet(200ms);
   sent.clear();
   WaitUntil(
       [&] {

@@ -63,7 +63,7 @@ TEST_F(SendFileWindowTest, LoadedFilesAreSentAsTheBoxShowsThem) {
     EXPECT_EQ(QByteArray::fromStdString(form->SendMemo->Text()), c.line);
     Click(form->Btn_Send);
     count += static_cast<std::int32_t>(c.line.size());
-    EXPECT_EQ(Line(1, Rest(c.line.size(), 0)), c.line);
+    EXPECT_EQ(Line(1, c.line.size()), c.line);
     EXPECT_EQ(form->SendCount, count);
   }
 }

@@ -44,7 +44,7 @@ TEST_F(SendWindowTest, TypedTextReachesTheLineAndIsCounted) {
     if (form->CB_hexSend->isChecked() != c.hex) Click(form->CB_hexSend);
     Click(form->Btn_Send);
     count += c.counted;
-    EXPECT_EQ(Line(1, Rest(c.line.size(), 0)), c.line);
+    EXPECT_EQ(Line(1, c.line.size()), c.line);
     EXPECT_EQ(form->SendCount, count);
     EXPECT_EQ(form->StatusBar->PanelText(1), QStringLiteral("发送：%1").arg(count));
   }
@@ -183,8 +183,7 @@ TEST_F(SendWindowTest, SelectorPickDuringASendDiscardsWaitingOutput) {
   Click(form->Btn_Send);
   ASSERT_TRUE(picker.Done());
   EXPECT_EQ(form->CB_ComNum->Text(), "Com2");
-  EXPECT_EQ(Line(2, Rest(text.size() - 16, 0)), text.mid(16))
-      << "the pieces after the pick went to Com2";
+  EXPECT_EQ(Line(2, text.size() - 16), text.mid(16)) << "the pieces after the pick went to Com2";
   EXPECT_EQ(form->SendCount, 100);
   const QByteArray com1 = Line(1);
   EXPECT_EQ(com1, QByteArray(com1.size(), 'f')) << "the first piece waited and was dropped";
