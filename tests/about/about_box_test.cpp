@@ -46,19 +46,19 @@ const std::string kHistoryBytes =
 constexpr int kStillOpen = 99;
 
 // Shows the box modally and runs `whileShown` inside its modal run. A box that is
-// still open a few seconds later is ended with kStillOpen, so no test hangs.
+// still open a minute later is ended with kStillOpen, so no test hangs.
 int ShowModally(TAboutBox& box, const std::function<void()>& whileShown) {
   QTimer::singleShot(0, &box, whileShown);
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, &box, [&box] { box.done(kStillOpen); });
-  guard.start(5000);
+  guard.start(60000);
   return box.exec();
 }
 
 void Activate(TAboutBox& box) {
   box.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 30000));
 }
 
 QTabBar* TabBar(TAboutBox& box) {

@@ -78,12 +78,12 @@ class MainFormTest : public ::testing::Test {
   void Start() {
     Create();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   }
 
   QColor Lamp() const { return form->Shape_ComState->BrushColor(); }
   bool LampLimeSoon() {
-    return WaitUntil([&] { return Lamp() == portsetup::kLampOpen; }, 1500);
+    return WaitUntil([&] { return Lamp() == portsetup::kLampOpen; });
   }
   std::optional<port::AppliedSettings> Applied() const { return form->ComPort1->Applied(); }
 
@@ -98,10 +98,10 @@ class MainFormTest : public ::testing::Test {
   static void PickFromList(portsetup::SelectorBox* box, int index) {
     box->showPopup();
     QAbstractItemView* list = box->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), 30000));
     const QRect item = list->visualRect(list->model()->index(index, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    RunEventsFor(20);
+    EXPECT_TRUE(WaitUntil([&] { return !list->window()->isVisible(); }));
   }
 
   QTemporaryDir folder;

@@ -205,7 +205,7 @@ TEST_F(MainFormTest, SizeIsHeldToTheMinimumOnEachAxisAlone) {
   for (const Case& c : {Case{{600, 400}, {670, 490}}, Case{{600, 800}, {670, 800}},
                         Case{{900, 300}, {900, 490}}, Case{{700, 500}, {700, 500}}}) {
     form->SetOuterSize(c.dragged);
-    EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == c.held; }, 1000))
+    EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == c.held; }))
         << c.dragged.width() << "x" << c.dragged.height() << " gave " << form->OuterSize().width()
         << "x" << form->OuterSize().height();
     RunEventsFor(30);
@@ -218,8 +218,8 @@ TEST_F(MainFormTest, SizeSetBeforeTheFirstShowIsHeldWhenShown) {
   form->move(100, 100);
   form->SetOuterSize({500, 300});  // the settings file's default size
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == QSize(670, 490); }, 1000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
+  EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == QSize(670, 490); }));
   EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(100, 100));
 }
 

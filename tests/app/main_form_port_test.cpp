@@ -34,7 +34,7 @@ TEST_F(MainFormTest, PickingAPortOpensItWithTheOtherSelectors) {
   EXPECT_EQ(Device(3).slaveTermios().ospeed, 38400u);
   EXPECT_FALSE(Device(3).slaveTermios().hardwareFlow);
   EXPECT_FALSE(Device(3).slaveTermios().softwareFlow);
-  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampOpen; }, 600));
+  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampOpen; }));
 }
 
 TEST_F(MainFormTest, EntryTooltipsNameTheirDevices) {

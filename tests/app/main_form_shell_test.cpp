@@ -25,7 +25,7 @@ TEST_F(MainFormTest, FirstShowZeroesTheCountersAndOpensThePortShown) {
   EXPECT_EQ(Applied()->devicePath, Device(1).slavePath());
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);  // the tick paints it
 
-  EXPECT_TRUE(WaitUntil([&] { return f.StatusBar->PanelText(3) != ""; }, 700));
+  EXPECT_TRUE(WaitUntil([&] { return f.StatusBar->PanelText(3) != ""; }));
   EXPECT_EQ(f.StatusBar->PanelText(3), "版本号：V1.18");
   EXPECT_NE(f.StatusBar->PanelText(0), "");
   EXPECT_EQ(Lamp(), portsetup::kLampOpen);
@@ -92,23 +92,20 @@ TEST_F(MainFormTest, ClockShowsTheDateAloneAtMidnight) {
             date + " " + locale.toString(now.time(), ClockTimeFormat(locale)));
   // The timer itself writes the injected clock.
   now = QDateTime(QDate(2026, 3, 8), QTime(0, 0, 0));
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return form->StatusBar->PanelText(0) ==
-               locale.toString(now.date(), ClockDateFormat(locale));
-      },
-      1000));
+  EXPECT_TRUE(WaitUntil([&] {
+    return form->StatusBar->PanelText(0) == locale.toString(now.date(), ClockDateFormat(locale));
+  }));
 }
 
 TEST_F(MainFormTest, LampFollowsThePortAtEveryTick) {
   Start();
   ASSERT_TRUE(LampLimeSoon());
   form->ComPort1->SetOpen(false);  // closed behind the window's back
-  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampClosed; }, 700));
+  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampClosed; }));
   form->ComPort1->SetOpen(true);
   EXPECT_TRUE(LampLimeSoon());
   Device(1).closeMaster();  // the device vanishes
-  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampClosed; }, 1500));
+  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampClosed; }));
   EXPECT_FALSE(form->ComPort1->Open());
 }
 
@@ -122,7 +119,7 @@ TEST_F(MainFormTest, AboutBoxIsModalWhileTimersGoOn) {
   int ticksDuringBox = -1;
   ModalWatcher watcher([&](QWidget* modal) {
     const int before = ticks;
-    RunEventsFor(700);
+    WaitUntil([&] { return ticks > before; });
     ticksDuringBox = ticks - before;
     static_cast<QDialog*>(modal)->accept();
   });

@@ -33,7 +33,7 @@ TEST_F(MainFormTest, SendButtonSendsTheSendBoxAndCountsIt) {
   Start();
   form->SendMemo->SetText("hello");
   QTest::mouseClick(form->Btn_Send, Qt::LeftButton);
-  EXPECT_EQ(Device(1).read(5, 2s), "hello");
+  EXPECT_EQ(Device(1).read(5, 30s), "hello");
   EXPECT_EQ(form->SendCount, 5);
   EXPECT_EQ(form->StatusBar->PanelText(1), "发送：5");
 }
@@ -150,16 +150,16 @@ TEST_F(MainFormTest, AutomaticSendingRepeatsAtThePeriod) {
   QByteArray sent;
   auto collect = [&] { sent += Device(1).read(64, 1ms); };
   QTest::mouseClick(form->CB_AutoSend, Qt::LeftButton);
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        collect();
-        return sent.size() >= 3;
-      },
-      3000));
+  EXPECT_TRUE(WaitUntil([&] {
+    collect();
+    return sent.size() >= 3;
+  }));
   EXPECT_EQ(sent.left(3), "xxx");
   QTest::mouseClick(form->CB_AutoSend, Qt::LeftButton);
+  // What the last tick sent is on its way: it goes out, and the line falls quiet.
   RunEventsFor(50);
-  collect();
+  WaitUntil([&] { return form->ComPort1->PortOutputUsed() == 0; });
+  Device(1).readUntilQuiet(200ms);
   sent.clear();
   WaitUntil(
       [&] {
@@ -173,13 +173,13 @@ TEST_F(MainFormTest, AutomaticSendingRepeatsAtThePeriod) {
 TEST_F(MainFormTest, MaximisedStateSurvivesARestart) {
   AddSettings("[parameter]\r\nInitMax=1\r\n");
   Start();
-  EXPECT_TRUE(WaitUntil([&] { return form->isMaximized(); }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return form->isMaximized(); }));
   form->close();
   EXPECT_TRUE(SettingsText().contains("InitMax=1"));
   Start();
-  EXPECT_TRUE(WaitUntil([&] { return form->isMaximized(); }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return form->isMaximized(); }));
   form->showNormal();
-  ASSERT_TRUE(WaitUntil([&] { return !form->isMaximized(); }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return !form->isMaximized(); }));
   form->close();
   EXPECT_TRUE(SettingsText().contains("InitMax=0"));
 }

@@ -64,10 +64,10 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 void RunEventsFor(int ms) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < ms) {
+  do {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(2);
-  }
+  } while (timer.elapsed() < ms);
 }
 
 }  // namespace tarsimo::testing

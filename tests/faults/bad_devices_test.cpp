@@ -57,7 +57,7 @@ class BadDeviceTest : public FaultWindowTest {
     EXPECT_TRUE(LampLimeSoon());
     EXPECT_TRUE(Receives("back on Com1\r\n"));
     EXPECT_EQ(OpenDescriptors(), fds) << ProcessInventory();
-    EXPECT_TRUE(WaitUntil([&] { return Threads() == threads; }, 3000)) << ProcessInventory();
+    EXPECT_TRUE(WaitUntil([&] { return Threads() == threads; })) << ProcessInventory();
   }
 };
 

@@ -79,7 +79,7 @@ inline bool HoldThreadPoolAtFullSize() {
   pool->setExpiryTimeout(-1);
   const int n = pool->maxThreadCount();
   std::atomic<int> arrived{0}, finished{0};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int i = 0; i < n; ++i)
     pool->start([&] {
       ++arrived;
@@ -133,12 +133,12 @@ class FaultWindowTest : public ::testing::Test {
     form = std::make_unique<app::TMainForm>(settingsPath);
     form->AboutBox = new about::TAboutBox(form.get());
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   }
 
   QColor Lamp() const { return form->Shape_ComState->BrushColor(); }
   bool LampLimeSoon() {
-    return WaitUntil([&] { return Lamp() == portsetup::kLampOpen; }, 1500);
+    return WaitUntil([&] { return Lamp() == portsetup::kLampOpen; });
   }
   void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
@@ -147,17 +147,17 @@ class FaultWindowTest : public ::testing::Test {
     portsetup::SelectorBox* box = form->CB_ComNum;
     box->showPopup();
     QAbstractItemView* list = box->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), 30000));
     const QRect item = list->visualRect(list->model()->index(index, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    RunEventsFor(20);
+    EXPECT_TRUE(WaitUntil([&] { return !list->window()->isVisible(); }));
   }
 
   // The device sends `bytes`; true once the window has counted and shown them all.
   bool Receives(const QByteArray& bytes) {
     const std::int32_t before = form->RecvCount;
     device->write(bytes);
-    const bool counted = WaitUntil([&] { return form->RecvCount >= before + bytes.size(); }, 3000);
+    const bool counted = WaitUntil([&] { return form->RecvCount >= before + bytes.size(); });
     return counted && form->RecvCount == before + bytes.size() &&
            QByteArray::fromStdString(form->Memo_Show->Text()).contains(bytes);
   }
@@ -167,7 +167,7 @@ class FaultWindowTest : public ::testing::Test {
     form->SendMemo->SetText(text.toStdString());
     Click(form->Btn_Send);
     return form->SendCount == before + text.size() &&
-           device->read(static_cast<std::size_t>(text.size()), std::chrono::seconds(3)) == text;
+           device->read(static_cast<std::size_t>(text.size()), std::chrono::seconds(30)) == text;
   }
 
   QTemporaryDir folder;

@@ -9,7 +9,7 @@ namespace tarsimo::faults::testing {
 namespace {
 
 // Runs no event until `done` holds, as a busy user-interface thread.
-bool WaitBusy(const std::function<bool()>& done, int ms = 5000) {
+bool WaitBusy(const std::function<bool()>& done, int ms = 30000) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < ms)
@@ -29,13 +29,13 @@ TEST_F(FaultWindowTest, BytesReadBeforeAVanishAreCountedAndShown) {
   device->closeMaster();
   ASSERT_TRUE(WaitBusy([&] { return !form->ComPort1->Open(); }));
 
-  EXPECT_TRUE(WaitUntil([&] { return form->RecvCount == burst.size(); }, 2000))
+  EXPECT_TRUE(WaitUntil([&] { return form->RecvCount == burst.size(); }))
       << form->RecvCount << " of " << burst.size() << " bytes counted";
   QByteArray shown = QByteArray::fromStdString(form->Memo_Show->Text());
   shown.replace("\r\n", "");
   EXPECT_TRUE(shown == burst) << shown.size() << " bytes shown";
   EXPECT_FALSE(form->ComPort1->Open());
-  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampClosed; }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampClosed; }));
 
   // Back behind the link, it opens with the reset button and receives afresh.
   ReplugDevice();

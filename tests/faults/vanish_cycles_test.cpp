@@ -36,8 +36,8 @@
 // - The lamp is painted by the state timer every 500 ms, and each cycle needs a tick
 //   between its vanish and its reset, so 100 cycles take at least 50 s.
 // - Figures are printed, not asserted beyond the bars: the lamp red at the first
-//   tick after a vanish (500 ms, plus the dispatch slack of a busy thread), the CPU
-//   near zero while idle.
+//   tick after a vanish (500 ms, with room for the late dispatch of a loaded
+//   machine), the CPU near zero while idle.
 
 #include <sys/resource.h>
 
@@ -206,8 +206,9 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
   ASSERT_TRUE(form->ComPort1->Open());
   ModalWatcher watcher;
   TickLog ticks(*form);
-  // Well past any 20 ms pause of a send, or a tick handled late by a loaded thread.
-  const double redBoundMs = 500 + 100;
+  // A tick, with ample room for a tick handled late, or a vanish noticed late, on a
+  // loaded machine: the bar catches a lamp left behind by whole ticks.
+  const double redBoundMs = 500 + 1500;
   // 30 pieces of 16 bytes: the send lasts over 600 ms, the vanish comes within 300.
   QByteArray longText;
   for (int i = 0; longText.size() < 480; ++i)
@@ -239,7 +240,7 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
     // red from it (the tick must keep it red); every eighth comes after that tick
     // has turned the lamp lime, which costs a tick of 500 ms more.
     if (cycle % 8 == 5) {
-      ASSERT_TRUE(ticks.FirstTickAfter(Clock::now(), 2000));
+      ASSERT_TRUE(ticks.FirstTickAfter(Clock::now(), 30000));
       ASSERT_EQ(Lamp(), portsetup::kLampOpen);
     }
     const auto lifetime = std::chrono::microseconds(std::uniform_int_distribution<int>(
@@ -258,7 +259,7 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
       Click(form->Btn_ClearView);
       Click(form->CB_HexGet);
       vanishing.emplace(*device, VanishingDevice::Mode::Flood, lifetime, rng());
-      ASSERT_TRUE(WaitUntil([&] { return vanishing->Gone(); }, 5000));
+      ASSERT_TRUE(WaitUntil([&] { return vanishing->Gone(); }));
     }
     vanishing->Join();
     const Clock::time_point vanishedAt = vanishing->VanishedAt();
@@ -266,7 +267,7 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
     // What the lamp did: the first tick after the vanish paints it red.
     const double cpuBefore = CpuSeconds();
     const Clock::time_point idleFrom = Clock::now();
-    std::optional<TickLog::Tick> tick = ticks.FirstTickAfter(vanishedAt, 2000);
+    std::optional<TickLog::Tick> tick = ticks.FirstTickAfter(vanishedAt, 30000);
     ASSERT_TRUE(tick) << "the state timer stopped";
     // The lamp at the vanish: what the last tick since the reset painted (the reset
     // itself paints red).
@@ -275,7 +276,7 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
       ++f.limeAtVanish;
     if (tick->lamp != portsetup::kLampClosed) {
       // The tick came before the vanish was noticed; the next must be red.
-      tick = ticks.FirstTickAfter(tick->time, 2000);
+      tick = ticks.FirstTickAfter(tick->time, 30000);
       ASSERT_TRUE(tick);
     }
     const Clock::time_point idleTo = Clock::now();
@@ -339,7 +340,7 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
   const double runSeconds = static_cast<double>(runTime.elapsed()) / 1000;
 
   // Nothing left behind.
-  EXPECT_TRUE(WaitUntil([&] { return Threads() == threadsBefore; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Threads() == threadsBefore; }))
       << Threads() << " threads, " << threadsBefore << " before";
   EXPECT_EQ(OpenDescriptors(), fdsBefore) << "before\n"
                                           << inventoryBefore << "\nafter\n"

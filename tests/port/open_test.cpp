@@ -200,7 +200,7 @@ TEST_F(PortTest, WritingTheSameValueOnAnOpenPortDoesNothing) {
   port.SetComNumber(port.ComNumber());
   port.SetOpen(true);  // open already: nothing
   EXPECT_TRUE(port.Open());
-  EXPECT_EQ(device->read(4, 5s), "kept");
+  EXPECT_EQ(device->read(4, 30s), "kept");
   // A new value on an open port reopens it with that value.
   port.SetBaud(38400);
   EXPECT_TRUE(port.Open());
@@ -330,12 +330,13 @@ TEST_F(PortTest, NothingStaysTakenAfterOpeningsClosingsFailuresAndVanishes) {
     port.SetOpen(true);
     device->closeMaster();
     ASSERT_TRUE(pumpUntil([&] { return !port.Open(); }));
-    pumpFor(20ms);  // the notice of the vanish completes the close
+    // The notice of the vanish completes the close: its worker's thread ends.
+    pumpUntil([&] { return entriesIn("/proc/self/task") == threads; });
     device = std::make_unique<PtyDevice>();
   }
   device->readUntilQuiet(20ms);
   EXPECT_EQ(entriesIn("/proc/self/fd"), fds);
-  EXPECT_TRUE(pumpUntil([&] { return entriesIn("/proc/self/task") == threads; }, 5s))
+  EXPECT_TRUE(pumpUntil([&] { return entriesIn("/proc/self/task") == threads; }))
       << entriesIn("/proc/self/task") << " threads, " << threads << " before";
 }
 

@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 using tarsimo::testing::PtyDevice;
 using tarsimo::testing::pumpFor;
 using tarsimo::testing::pumpUntil;
+using tarsimo::testing::sleepUntil;
 
 struct TriggerRecord {
   std::uint16_t msg;
@@ -45,7 +46,7 @@ class PortTest : public ::testing::Test {
 
   // Waits, handling no event, until the worker has staged n bytes: a delivery
   // handled afterwards sees them all, however the kernel split them.
-  bool waitStaged(std::size_t n, std::chrono::milliseconds limit = 5s) {
+  bool waitStaged(std::size_t n, std::chrono::milliseconds limit = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (port.StagedBytes() < n) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -54,7 +55,7 @@ class PortTest : public ::testing::Test {
     return port.StagedBytes() == n;
   }
 
-  bool receiveCount(qsizetype n, std::chrono::milliseconds limit = 10s) {
+  bool receiveCount(qsizetype n, std::chrono::milliseconds limit = 30s) {
     return pumpUntil([&] { return received.size() >= n; }, limit);
   }
 

@@ -127,7 +127,7 @@ TEST_F(PortTest, NoBytesJoinTheReceiveBufferWhileAHandlerRuns) {
         triggers.push_back({msg, handle, data});
         if (triggers.size() == 1) {
           device->write("more bytes");
-          QThread::msleep(100);  // the worker reads them meanwhile
+          EXPECT_TRUE(waitStaged(10));  // the worker reads them meanwhile
         }
         for (int i = 0; i < data; ++i)
           received.append(static_cast<char>(cp.PortReadByte()));
@@ -172,7 +172,10 @@ TEST_F(PortTest, HandlerThatReadsNothingIsAskedAgainWhenMoreArrives) {
       });
   port.SetOpen(true);
   device->write(patternBytes(0, 20000));
-  ASSERT_TRUE(pumpUntil([&] { return port.StagedBytes() == 20000 - 8192; }));
+  // Every byte read, and the receive buffer full: its 8192 bytes announced.
+  ASSERT_TRUE(pumpUntil([&] {
+    return port.StagedBytes() == 20000 - 8192 && !triggers.empty() && triggers.back().data == 8192;
+  }));
   pumpFor(50ms);
   const std::size_t asked = triggers.size();
   pumpFor(200ms);
@@ -337,7 +340,12 @@ TEST_F(PortTest, OpeningAndClosingUnderAFlood) {
       if (rng() % 2 == 0) cp.SetOpen(true);
     }
   });
-  for (int round = 0; round < 200; ++round) {
+  // 200 rounds, and more while no handler has closed the port yet (a loaded machine
+  // delivers fewer triggers in a round).
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  for (int round = 0;
+       round < 200 || (closedInHandler == 0 && std::chrono::steady_clock::now() < deadline);
+       ++round) {
     port.SetOpen(true);
     pumpFor(std::chrono::milliseconds(rng() % 5));
     port.SetOpen(false);

@@ -17,12 +17,13 @@ class SendTest : public PortTest {
     sent += n;
   }
   // With the device reading nothing, fills the kernel's buffers until output stays
-  // in ours; returns the bytes that stay there.
+  // in ours; returns the bytes that stay there. Staying means a second with no byte
+  // taken, far longer than a loaded machine keeps the worker waiting.
   int holdOutput() {
     for (int round = 0; round < 1000; ++round) {
       if (!pumpUntil([&] { return port.PortOutputUsed() == 0; }, 300ms)) {
         const int used = port.PortOutputUsed();
-        pumpFor(200ms);
+        pumpFor(1000ms);
         if (port.PortOutputUsed() == used) return used;
       }
       queuePattern(4096);
@@ -49,7 +50,7 @@ TEST_F(SendTest, BlockAtTheBoundOfAnEmptyBuffer) {
   expectRefused(4097);
   EXPECT_TRUE(device->read(1, 100ms).isEmpty());  // nothing of it was queued
   queuePattern(4096);
-  EXPECT_EQ(device->read(4096, 5s), patternBytes(0, 4096));
+  EXPECT_EQ(device->read(4096, 30s), patternBytes(0, 4096));
 }
 
 TEST_F(SendTest, BoundWhileOutputStaysQueued) {
@@ -73,7 +74,7 @@ TEST_F(SendTest, BoundWhileOutputStaysQueued) {
         got += device->read(sent - static_cast<std::size_t>(got.size()), 5ms);
         return static_cast<std::size_t>(got.size()) >= sent;
       },
-      20s));
+      60s));
   EXPECT_EQ(got, patternBytes(0, sent));
   EXPECT_TRUE(pumpUntil([&] { return port.PortOutputUsed() == 0; }));
 }
@@ -83,9 +84,9 @@ TEST_F(SendTest, WorkerDrainsWhileTheUserInterfaceThreadSleeps) {
   QByteArray got;
   for (int round = 0; round < 8; ++round) {
     queuePattern(4096);
-    QThread::msleep(200);  // no event of this thread runs
+    sleepUntil([&] { return port.PortOutputUsed() == 0; });  // no event of this thread runs
     EXPECT_EQ(port.PortOutputUsed(), 0) << "round " << round;
-    got += device->read(4096, 1s);
+    got += device->read(4096, 30s);
   }
   EXPECT_EQ(got, patternBytes(0, sent));
 }
@@ -101,20 +102,20 @@ TEST_F(SendTest, ClosingDiscardsQueuedOutput) {
   EXPECT_EQ(port.PortOutputUsed(), 0);
   // Reopening sends none of it either.
   port.SetOpen(true);
-  const QByteArray got = device->readUntilQuiet(300ms);
+  const QByteArray got = device->readUntilQuiet(1000ms);
   EXPECT_EQ(got, patternBytes(0, static_cast<std::size_t>(got.size())));
   // Ours is gone, and so is what the driver still held beyond what the far end's
   // line discipline had already taken in.
   EXPECT_LT(static_cast<std::size_t>(got.size()), driverTook);
   port.PortWriteText("after");
-  EXPECT_EQ(device->read(5, 5s), "after");
+  EXPECT_EQ(device->read(5, 30s), "after");
 }
 
 TEST_F(SendTest, WriteOnAClosedPortOpensItFirst) {
   ASSERT_FALSE(port.Open());
   port.PortWriteText("auto");
   EXPECT_TRUE(port.Open());
-  EXPECT_EQ(device->read(4, 5s), "auto");
+  EXPECT_EQ(device->read(4, 30s), "auto");
 
   port.SetOpen(false);
   port.SetComNumber(2);  // maps to no device

@@ -39,14 +39,13 @@ TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
     if (!c.deviceKeepsSlave) device->closeSlave();
     device->closeMaster();
     // Open reads false at once, without this thread handling any event.
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (port.Open() && std::chrono::steady_clock::now() < deadline)
-      QThread::msleep(1);
+    sleepUntil([&] { return !port.Open(); });
     EXPECT_FALSE(port.Open());
     EXPECT_EQ(port.PortOutputUsed(), 0);
     // The worker does not spin while the close waits for this thread...
     EXPECT_LT(cpuSecondsDuring([] { QThread::msleep(1000); }), 0.2);
     // ...nor once this thread has completed it.
+    EXPECT_TRUE(pumpUntil([&] { return vanished.count() >= 1; }));
     EXPECT_LT(cpuSecondsDuring([&] { pumpFor(1000ms); }), 0.2);
     EXPECT_EQ(vanished.count(), 1);
     EXPECT_FALSE(port.Open());
@@ -80,7 +79,7 @@ TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
     ASSERT_TRUE(receiveCount(5));
     EXPECT_EQ(received, "after");
     port.PortWriteText("back");
-    EXPECT_EQ(device->read(4, 5s), "back");
+    EXPECT_EQ(device->read(4, 30s), "back");
     port.SetOpen(false);
     received.clear();
   }
@@ -93,7 +92,7 @@ TEST_F(PortTest, HungUpLineClosesThePortWithTheCpuIdle) {
   port.SetOpen(true);
   if (!device->hangUpSlave()) GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
   const double cpu = cpuSecondsDuring([&] {
-    EXPECT_TRUE(pumpUntil([&] { return vanished.count() == 1; }, 2s));
+    EXPECT_TRUE(pumpUntil([&] { return vanished.count() == 1; }));
     pumpFor(1000ms);
   });
   EXPECT_LT(cpu, 0.2);
@@ -109,14 +108,13 @@ TEST_F(PortTest, WriteAfterAVanishBeforeItsNoticeMeetsAClosedPort) {
   QSignalSpy vanished(&port, &TApdComPort::Vanished);
   port.SetOpen(true);
   device->closeMaster();
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
-  while (port.Open() && std::chrono::steady_clock::now() < deadline)
-    QThread::msleep(1);
+  sleepUntil([&] { return !port.Open(); });
   ASSERT_FALSE(port.Open());
   device.reset();  // gone from the device mapping too
   // The write completes the close and opens again, which fails: the device is gone.
   EXPECT_THROW(port.PortWriteText("x"), EBadId);
   EXPECT_FALSE(port.Open());
+  pumpUntil([&] { return vanished.count() >= 1; });
   pumpFor(50ms);
   EXPECT_EQ(vanished.count(), 1);  // announced once all the same
 }

@@ -126,13 +126,16 @@ TEST_F(Selector, PickingFromTheListRaisesSelectEvenForTheSameEntry) {
   Make(kPorts, "Com1");
   bool hookRan = false;
   box_->SetBeforePopup([&] { hookRan = true; });
+  int picks = 0;
   for (int pick : {2, 2}) {
     box_->showPopup();
     QAbstractItemView* list = box_->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), 30000));
     const QRect item = list->visualRect(list->model()->index(pick, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    QTest::qWait(50);
+    ++picks;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return selects_->count() == picks && !list->window()->isVisible(); }, 30000));
   }
   EXPECT_TRUE(hookRan);
   EXPECT_EQ(box_->ItemIndex(), 2);

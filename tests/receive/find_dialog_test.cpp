@@ -35,18 +35,18 @@ struct FindDialogFixture : ::testing::Test {
   void SetUp() override {
     main.resize(600, 400);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 30000));
   }
 
   // Opens the dialog and waits until it holds the activation itself (a tool window
   // also counts as active while its owner is).
   void OpenActive() {
     dialog->Open();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog; }, 30000));
   }
   void ActivateMain() {
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main; }, 30000));
   }
   QLineEdit* Field() const { return dialog->FindField(); }
 };
@@ -95,7 +95,7 @@ TEST_F(FindDialogFixture, EveryWayOfClosingKeepsTextAndPlaceForTheNextOpening) {
   // Dragged by the user: the window system moves it, not the program.
   const QPoint place = dialog->pos() + QPoint(30, 20);
   dialog->windowHandle()->setFramePosition(place);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->pos() == place; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->pos() == place; }, 30000));
   for (const auto& [name, close] : closers) {
     SCOPED_TRACE(name);
     close(dialog);

@@ -342,7 +342,7 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
   const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
   const std::size_t view = form->Memo_Show->Model().Size();
 
-  ASSERT_TRUE(WaitUntil([&] { return line.Size() >= sent.size(); }, 20000))
+  ASSERT_TRUE(WaitUntil([&] { return line.Size() >= sent.size(); }, 60000))
       << line.Size() << " of " << sent.size() << " sent bytes reached the device";
   RunEventsFor(100);
   EXPECT_TRUE(line.Bytes() == sent) << "the device got other bytes than were sent (" << line.Size()

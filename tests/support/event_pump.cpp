@@ -1,6 +1,7 @@
 #include "support/event_pump.h"
 
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 namespace tarsimo::testing {
@@ -19,6 +20,15 @@ bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   check.start();
   loop.exec();
   return held;
+}
+
+bool sleepUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    QThread::msleep(1);
+  }
+  return true;
 }
 
 void pumpFor(std::chrono::milliseconds duration) {

@@ -87,7 +87,7 @@ TEST_F(AutoSendTest, EveryTickSendsAndThePortClosedShowsItsBox) {
   ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return sendCount >= 2; }));
   Uncheck();
   tarsimo::testing::pumpFor(std::chrono::milliseconds(100));
-  EXPECT_EQ(Line(), QByteArray(sendCount, 'x'));
+  EXPECT_EQ(Line(static_cast<std::size_t>(sendCount)), QByteArray(sendCount, 'x'));
 }
 
 }  // namespace

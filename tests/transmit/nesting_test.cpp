@@ -28,7 +28,7 @@ TEST_F(SendTest, TickDuringASendRunsOnceAfterIt) {
     EXPECT_EQ(sender.Depth(), 1);
   };
   sender.Btn_SendClick();
-  line += DrainedLine().toStdString();
+  line += DrainedLine(Rest(10, line.size())).toStdString();
   EXPECT_EQ(line, "outertick!");
   EXPECT_EQ(panel1, (std::vector<QString>{SendPanelText(5), SendPanelText(10)}));
   EXPECT_EQ(sender.Deferred(), 0u);
@@ -46,7 +46,7 @@ TEST_F(SendTest, SwitchingAutomaticSendingOffDropsAWaitingTick) {
     sender.DropPendingTick();
   };
   sender.Btn_SendClick();
-  EXPECT_EQ(DrainedLine(), QByteArray("outer"));
+  EXPECT_EQ(DrainedLine(5), QByteArray("outer"));
   EXPECT_EQ(sendCount, 5);
 }
 
@@ -82,7 +82,7 @@ TEST_F(SendTest, ClicksNestUpToAFixedDepthAndWaitBeyond) {
   sender.Btn_SendClick();
   EXPECT_EQ(deepest, kMaxSendDepth);
   EXPECT_EQ(sendCount, 13) << "no click lost";
-  EXPECT_EQ(Line(), QByteArray(13, 'x'));
+  EXPECT_EQ(Line(13), QByteArray(13, 'x'));
   EXPECT_EQ(sender.Depth(), 0);
 }
 

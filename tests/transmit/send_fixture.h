@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "port/com_port.h"
+#include "support/event_pump.h"
 #include "support/pty_device.h"
 #include "transmit/sender.h"
 
@@ -37,23 +38,34 @@ class SendTest : public ::testing::Test {
     ASSERT_TRUE(port.Open());
   }
 
-  // Everything that reached the device until the line has been quiet a while.
-  QByteArray Line() { return device.readUntilQuiet(300ms); }
+  // Everything that reached the device until the line has been quiet a while, and
+  // at least `atLeast` bytes however long they take.
+  QByteArray Line(std::size_t atLeast = 0) {
+    QByteArray line = device.read(atLeast, 30s);
+    return line + device.readUntilQuiet(300ms);
+  }
 
-  // Waits until the port has written every queued byte, then reads them.
-  QByteArray DrainedLine() {
-    for (int i = 0; i < 500 && port.PortOutputUsed() > 0; ++i)
-      QThread::msleep(5);
-    return device.readUntilQuiet(50ms);
+  // Waits until the port has written every queued byte, then reads them: at least
+  // `atLeast` bytes, and what else comes before the line is quiet.
+  QByteArray DrainedLine(std::size_t atLeast = 0) {
+    tarsimo::testing::sleepUntil([&] { return port.PortOutputUsed() == 0; });
+    QByteArray line = device.read(atLeast, 30s);
+    return line + device.readUntilQuiet(50ms);
+  }
+
+  // How many bytes a line of `total` bytes still lacks with `got` read.
+  static std::size_t Rest(std::size_t total, std::size_t got) {
+    return total > got ? total - got : 0;
   }
 
   // Fills the device's kernel buffer (nobody reads the device) and the port's output
   // buffer until only `free` bytes of the output buffer stay free. Returns the
-  // bytes queued.
+  // bytes queued. Staying means a second with no byte taken, far longer than a
+  // loaded machine keeps the worker waiting.
   std::size_t FillOutput(int free) {
     std::size_t queued = 0;
     int stableRounds = 0;
-    while (stableRounds < 20) {
+    while (stableRounds < 100) {
       const int room = port.OutSize() - port.PortOutputUsed();
       if (room > free) {
         const QByteArray filler(room - free, 'f');

@@ -65,7 +65,11 @@ TEST_F(SendTest, PiecesOnTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> pieces;
-    onEvents = [&] { pieces.push_back(DrainedLine().toStdString()); };
+    onEvents = [&] {
+      const std::size_t next = pieces.size();
+      pieces.push_back(
+          DrainedLine(next < c.pieces.size() ? c.pieces[next].size() : 0).toStdString());
+    };
     sleeps.clear();
     panel1.clear();
     const std::int32_t countBefore = sendCount;
@@ -91,7 +95,7 @@ TEST_F(SendTest, CounterStopsAtLargestValue) {
   sender.Btn_SendClick();
   EXPECT_EQ(sendCount, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(panel1, std::vector<QString>{QStringLiteral("发送：2147483647")});
-  EXPECT_EQ(Line(), QByteArray("Hello"));
+  EXPECT_EQ(Line(5), QByteArray("Hello"));
 }
 
 TEST_F(SendTest, SlowReaderHoldingTheOutputBufferFull) {
@@ -136,7 +140,7 @@ TEST_F(SendTest, ClickDuringASendRunsWholeBetweenItsPieces) {
     sender.Btn_SendClick();
   };
   sender.Btn_SendClick();
-  line += DrainedLine().toStdString();
+  line += DrainedLine(Rest(16 + 2 + 24, line.size())).toStdString();
   EXPECT_EQ(line, std::string(16, 'a') + "\x01\x02" + std::string(24, 'a'));
   EXPECT_EQ(panel1, (std::vector<QString>{SendPanelText(5), SendPanelText(45)}));
 }
@@ -180,7 +184,7 @@ TEST_F(SendTest, PortClosedDuringASendIsOpenedAgainByTheNextPiece) {
     if (++runs == 2) port.SetOpen(false);  // the close-port switch
   };
   sender.Btn_SendClick();
-  line += DrainedLine().toStdString();
+  line += DrainedLine(Rest(text.size(), line.size())).toStdString();
   EXPECT_TRUE(port.Open());
   EXPECT_EQ(line, text);
   EXPECT_EQ(sendCount, 64);

@@ -63,7 +63,7 @@ struct SaveDialogAnswer {
 inline QString ReadBackRichText(const QString& path) {
   QProcess unrtf;
   unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), path});
-  EXPECT_TRUE(unrtf.waitForFinished(10000)) << "unrtf is installed by scripts/setup.sh";
+  EXPECT_TRUE(unrtf.waitForFinished(30000)) << "unrtf is installed by scripts/setup.sh";
   EXPECT_EQ(unrtf.exitCode(), 0) << unrtf.readAllStandardError().toStdString();
   QStringList lines = QString::fromUtf8(unrtf.readAllStandardOutput()).split('\n');
   while (!lines.isEmpty() && lines.first().startsWith(QStringLiteral("###")))
@@ -102,7 +102,7 @@ class CommandsTest : public MainFormTest {
 };
 
 // Runs `whileOpen` inside the modal run that `open` starts; a modal widget still
-// open 10 s later is closed, so no test hangs.
+// open a minute later is closed, so no test hangs.
 inline void DuringModalRun(const std::function<void()>& open,
                            const std::function<void(QWidget* modal)>& whileOpen) {
   bool ran = false;
@@ -121,7 +121,7 @@ inline void DuringModalRun(const std::function<void()>& open,
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   poll.start();
-  guard.start(10000);
+  guard.start(60000);
   open();
   EXPECT_TRUE(ran) << "no modal run started";
 }

@@ -23,7 +23,8 @@ class FindTest : public CommandsTest {
   }
   void ActivateMain() {
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 30000));
     View()->setFocus();
   }
 };
@@ -41,11 +42,11 @@ TEST_F(FindTest, CtrlFOpensTheDialogF3SearchesAndKeysStillReachTheView) {
   EXPECT_FALSE(Dialog()->isVisible());
 
   PressInView(Qt::Key_F, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Dialog(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Dialog(); }, 30000));
   QTest::keyClicks(Dialog()->FindField(), "abc");
   ActivateMain();
   PressInView(Qt::Key_F, Qt::ControlModifier);  // while open: to the front, text kept
-  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Dialog(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Dialog(); }, 30000));
   EXPECT_EQ(Dialog()->FindField()->text(), "abc");
   QTest::mouseClick(Dialog()->CancelButton(), Qt::LeftButton);
   EXPECT_FALSE(Dialog()->isVisible());
@@ -136,7 +137,7 @@ TEST_F(FindTest, FindNextButtonSelectsInSightAndFocusesTheView) {
   ASSERT_EQ(View()->FirstVisibleRow(), 0u);
   ActivateMain();
   PressInView(Qt::Key_F, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Dialog(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Dialog(); }, 30000));
   QTest::keyClicks(Dialog()->FindField(), "needle");
   QTest::mouseClick(Dialog()->FindNextButton(), Qt::LeftButton);
 
@@ -145,7 +146,7 @@ TEST_F(FindTest, FindNextButtonSelectsInSightAndFocusesTheView) {
   const std::uint64_t row = View()->RowOfPosition(at);
   EXPECT_GE(row, View()->FirstVisibleRow());
   EXPECT_LT(row, View()->FirstVisibleRow() + std::uint64_t(View()->VisibleRowCount()));
-  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == View(); }))
+  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == View(); }, 30000))
       << "the view has the keyboard focus";
   EXPECT_TRUE(Dialog()->isVisible()) << "the dialog stays open";
 

@@ -150,7 +150,7 @@ QMenu* RightClickMenu(textedit::ByteTextEdit* view) {
   const QPoint at = view->viewport()->mapTo(view->window(), QPoint(20, 10));
   QTest::mouseClick(window, Qt::RightButton, {}, at);
   auto* menu = view->window()->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
-  EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000));
   return menu;
 }
 

@@ -158,7 +158,7 @@ TEST_F(ReceiveWindowTest, ClosingDuringAFloodShowsOnlySentBytes) {
       if (poll(&p, 1, 10) > 0 && ::write(master, piece.data(), piece.size()) < 0) continue;
     }
   });
-  const bool flowing = WaitUntil([&] { return form->RecvCount > 100000; }, 10000);
+  const bool flowing = WaitUntil([&] { return form->RecvCount > 100000; }, 60000);
   form->chk_PortClose->click();
   stop = true;
   writer.join();

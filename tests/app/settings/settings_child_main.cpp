@@ -6,18 +6,23 @@
 //   dialog offers none;
 // - once the window is shown it prints the window's state on stdout, one
 //   "name=value" line each, and answers every modal box (printing "box=<text>");
-// - after the delay given it applies the changes given, prints "closing" and closes
-//   the window as its close button would.
+// - after the delay given (or, for "stdin", once its standard input ends) it applies
+//   the changes given, prints "closing" and closes the window as its close button
+//   would.
 //
-// Usage: settings_child <close-after-ms> [ComN=path | change=value ...]
+// Usage: settings_child <close-after-ms | stdin> [ComN=path | change=value ...]
 // Changes: top=N, hexget=0|1, baud=N (an index), interval=TEXT, caption=TEXT (UTF-8).
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -77,7 +82,8 @@ int main(int argc, char* argv[]) {
 
   const QStringList args = QApplication::arguments();
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: settings_child <close-after-ms> [ComN=path | change=value ...]\n");
+    std::fprintf(stderr,
+                 "usage: settings_child <close-after-ms | stdin> [ComN=path | change=value ...]\n");
     return 2;
   }
   std::map<std::uint16_t, std::string> devices;
@@ -119,7 +125,7 @@ int main(int argc, char* argv[]) {
 
   mainForm.show();
   QTimer::singleShot(0, &mainForm, [&] { PrintState(mainForm); });
-  QTimer::singleShot(args[1].toInt(), &mainForm, [&] {
+  const std::function<void()> closeNow = [&] {
     for (const auto& [name, value] : changes)
       ApplyChange(mainForm, name, value);
     std::printf("closing\n");
@@ -127,6 +133,19 @@ int main(int argc, char* argv[]) {
     mainForm.close();
     Print("closed", mainForm.isVisible() ? "0" : "1");
     if (mainForm.isVisible()) QApplication::exit(3);
-  });
+  };
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  input.setEnabled(false);
+  if (args[1] == QLatin1String("stdin")) {
+    QObject::connect(&input, &QSocketNotifier::activated, &mainForm, [&] {
+      char buffer[256];
+      if (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) return;
+      input.setEnabled(false);
+      closeNow();
+    });
+    input.setEnabled(true);
+  } else {
+    QTimer::singleShot(args[1].toInt(), &mainForm, closeNow);
+  }
   return QApplication::exec();
 }

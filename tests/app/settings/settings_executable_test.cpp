@@ -41,7 +41,7 @@ class Program {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process_.setProcessEnvironment(env);
     process_.start(path, args);
-    EXPECT_TRUE(process_.waitForStarted(10000)) << path.toStdString();
+    EXPECT_TRUE(process_.waitForStarted(30000)) << path.toStdString();
   }
   ~Program() {
     if (process_.state() != QProcess::NotRunning) Kill();
@@ -68,6 +68,8 @@ class Program {
       lines_ << QString::fromUtf8(process_.readLine()).chopped(1);
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
   }
+  // Ends the program's standard input: a program started with "stdin" closes then.
+  void CloseInput() { process_.closeWriteChannel(); }
   void Kill() {
     ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
     process_.waitForFinished(30000);
@@ -170,14 +172,18 @@ TEST_F(ExecutableTest, TwoCopiesShareTheFileBesideThemAndTheLastCloseWins) {
   // "终端乙" in code page 936.
   const QByteArray caption936 = "\xD6\xD5\xB6\xCB\xD2\xD2";
 
-  Program first(program, {"300", "Com1=" + QString::fromStdString(deviceA.slavePath()), "hexget=1",
-                          "top=5", "baud=9", "caption=终端甲"});
-  Program second(program, {"2500", "Com1=" + QString::fromStdString(deviceB.slavePath()), "baud=3",
+  Program first(program, {"stdin", "Com1=" + QString::fromStdString(deviceA.slavePath()),
+                          "hexget=1", "top=5", "baud=9", "caption=终端甲"});
+  Program second(program, {"stdin", "Com1=" + QString::fromStdString(deviceB.slavePath()), "baud=3",
                            "interval=42", "caption=终端乙"});
+  // Both have read the file before the first closes, however slowly they start.
+  ASSERT_TRUE(first.ReadUntil("shown=1")) << first.Lines().join('\n').toStdString();
+  ASSERT_TRUE(second.ReadUntil("shown=1")) << second.Lines().join('\n').toStdString();
+  first.CloseInput();
   ASSERT_TRUE(first.Finish()) << first.Lines().join('\n').toStdString();
-  ASSERT_TRUE(second.ReadUntil("shown=1"));
   ASSERT_TRUE(second.Running());
   ASSERT_FALSE(second.Lines().contains("closing")) << "the copies closed out of order";
+  second.CloseInput();
   ASSERT_TRUE(second.Finish()) << second.Lines().join('\n').toStdString();
 
   for (Program* copy : {&first, &second}) {

@@ -49,7 +49,7 @@ TEST_F(SettingsWindowTest, BoundsAreSetOneByOneThenHeldToTheMinimum) {
     Create();
     EXPECT_EQ(form->frameGeometry().topLeft(), c.place);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
     EXPECT_EQ(form->frameGeometry().size(), c.shownSize);
     // The offscreen platform moves a window that starts partly off the screen by its
     // frame's width; elsewhere the place is kept as stored.
@@ -96,7 +96,7 @@ TEST_F(SettingsWindowTest, StoredChoicesReachTheControlsWithoutRaisingEvents) {
 
   // The close-port switch restored as checked keeps the port closed and the lamp red.
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   RunEventsFor(600);
   EXPECT_FALSE(f.ComPort1->Open());
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
@@ -114,16 +114,16 @@ TEST_F(SettingsWindowTest, MaximisedStartRestoresToTheStoredBoundsAndStoresTheMa
   AddSettings(
       "[Form]\r\nTop=50\r\nLeft=60\r\nWidth=700\r\nHeight=500\r\n[parameter]\r\nInitMax=1\r\n");
   Start();
-  ASSERT_TRUE(WaitUntil([&] { return form->isMaximized(); }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return form->isMaximized(); }));
   const QRect maximised = form->frameGeometry();
   EXPECT_NE(maximised, QRect(60, 50, 700, 500));
   form->showNormal();
-  ASSERT_TRUE(WaitUntil([&] { return !form->isMaximized(); }, 1000));
-  EXPECT_TRUE(WaitUntil([&] { return form->frameGeometry() == QRect(60, 50, 700, 500); }, 1000))
+  ASSERT_TRUE(WaitUntil([&] { return !form->isMaximized(); }));
+  EXPECT_TRUE(WaitUntil([&] { return form->frameGeometry() == QRect(60, 50, 700, 500); }))
       << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
       << form->frameGeometry().width() << "x" << form->frameGeometry().height();
   form->showMaximized();
-  ASSERT_TRUE(WaitUntil([&] { return form->frameGeometry() == maximised; }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return form->frameGeometry() == maximised; }));
   form->close();
   EXPECT_EQ(Stored("Form", "Top"), maximised.top());
   EXPECT_EQ(Stored("Form", "Left"), maximised.left());
@@ -137,7 +137,7 @@ TEST_F(SettingsWindowTest, ClosingStoresWhatTheUserLeftOnTheControls) {
   TMainForm& f = *form;
   form->move(30, 40);
   form->SetOuterSize({800, 600});
-  ASSERT_TRUE(WaitUntil([&] { return form->frameGeometry() == QRect(30, 40, 800, 600); }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return form->frameGeometry() == QRect(30, 40, 800, 600); }));
   for (QCheckBox* box : {f.CB_HexGet, f.CB_Show, f.CB_Clear, f.chk_PortClose})
     QTest::mouseClick(box, Qt::LeftButton);
   PickFromList(f.CB_Parity, 4);
@@ -184,7 +184,7 @@ TEST_F(SettingsWindowTest, ABadPeriodStoresTheKeysBeforeItAndKeepsTheLaterOnes) 
   PickFromList(form->CB_Baud, 3);
   PickFromList(form->CB_ComNum, 0);
   form->move(20, 30);
-  ASSERT_TRUE(WaitUntil([&] { return form->frameGeometry().topLeft() == QPoint(20, 30); }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return form->frameGeometry().topLeft() == QPoint(20, 30); }));
   // Pasted texts: too large for a whole number, and no number at all.
   for (const QString& bad : {QStringLiteral("99999999999"), QStringLiteral("一千")}) {
     form->Edt_Interval->setText(bad);
@@ -220,7 +220,7 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStillCl
     return Device(n).slavePath();
   });
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
   ASSERT_TRUE(form->ComPort1->Open());
   ModalWatcher watcher;
   form->close();

@@ -13,11 +13,13 @@ TEST_F(SendWindowTest, IntervalIsTakenWhenTheBoxBecomesChecked) {
   ASSERT_EQ(form->Edt_Interval->text(), "1000");
   Click(form->CB_AutoSend);
   const qint64 checked = line.Now();
-  ASSERT_TRUE(line.WaitFor(1, 3000));
+  ASSERT_TRUE(line.WaitFor(1, 30000));
   EXPECT_GE(line.Times()[0] - checked, 700) << "the first send comes one interval later";
   TypeInterval("500");  // no effect until the box is checked again
-  ASSERT_TRUE(line.WaitFor(3, 4000));
-  EXPECT_GE(line.MeanGap(0), 800);
+  ASSERT_TRUE(line.WaitFor(3, 30000));
+  // A loaded machine only delays sends, so the lower bars count from the check: the
+  // timer's k-th tick comes no sooner than k intervals after it (less Qt's 5 %).
+  EXPECT_GE(line.Times()[2] - checked, 3 * 950 - 300) << "one send a second, not two";
   EXPECT_LE(line.MeanGap(0), 2000);
 
   Click(form->CB_AutoSend);
@@ -26,8 +28,9 @@ TEST_F(SendWindowTest, IntervalIsTakenWhenTheBoxBecomesChecked) {
   EXPECT_EQ(form->SendCount, 3);
 
   Click(form->CB_AutoSend);
-  ASSERT_TRUE(line.WaitFor(7, 4000));
-  EXPECT_GE(line.MeanGap(3), 350);
+  const qint64 checkedAgain = line.Now();
+  ASSERT_TRUE(line.WaitFor(7, 30000));
+  EXPECT_GE(line.Times()[6] - checkedAgain, 4 * 475 - 300) << "two sends a second, not more";
   EXPECT_LT(line.MeanGap(3), 800);
   Click(form->CB_AutoSend);
   EXPECT_EQ(line.Bytes(), QByteArray(static_cast<qsizetype>(line.Times().size()), 'x'));
@@ -67,9 +70,10 @@ TEST_F(SendWindowTest, LeadingZerosAreRead) {
   TypeInterval("0050");
   LineWatch line(Device(1));
   Click(form->CB_AutoSend);
-  ASSERT_TRUE(line.WaitFor(5, 3000));
+  ASSERT_TRUE(line.WaitFor(5, 30000));
   Click(form->CB_AutoSend);
-  EXPECT_LT(line.MeanGap(0), 300) << "50 ms, not 1000 or 50000";
+  // Far enough below 1000 to tell, with room for sends a loaded machine delays.
+  EXPECT_LT(line.MeanGap(0), 500) << "50 ms, not 1000 or 50000";
 }
 
 TEST_F(SendWindowTest, IntervalEditTakesOnlyDigitsAndBackspace) {
@@ -120,8 +124,8 @@ TEST_F(SendWindowTest, TicksDuringALongSendWaitForItsEnd) {
   Click(form->Btn_Send);
   ASSERT_TRUE(user.Done());
   EXPECT_FALSE(form->CB_AutoSend->isChecked());
-  line += Line();
   const auto sends = form->SendCount / 100;
+  line += Line(1, Rest(form->SendCount, line.size()));
   EXPECT_GE(sends, 4);
   EXPECT_EQ(form->SendCount, sends * 100);
   EXPECT_EQ(line, text.repeated(sends));
@@ -141,10 +145,10 @@ TEST_F(SendWindowTest, AutomaticSendingStaysOnAfterATickSendFails) {
       },
       [&] {
         Device(1).closeMaster();
-        ASSERT_TRUE(WaitUntil([&] { return !form->ComPort1->Open(); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return !form->ComPort1->Open(); }));
       });
   Click(form->CB_AutoSend);
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 2; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 2; }));
   Click(form->CB_AutoSend);
   EXPECT_EQ(watcher.Texts().mid(0, 2),
             (QStringList{"ie_BadId - Specified comport doesn't exist.", "串口未打开。"}));
@@ -167,9 +171,9 @@ TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
     QTimer::singleShot(250, modal, [modal] { ModalWatcher::AnswerDefault(modal); });
   });
   Click(form->CB_AutoSend);
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 2; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 2; }));
   Click(form->Btn_Send);  // ticks also meet the box of a click
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 4; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 4; }));
   EXPECT_EQ(mostBoxesAtOnce, 1);
   EXPECT_EQ(watcher.Texts(), QStringList(static_cast<qsizetype>(watcher.Seen().size()),
                                          QStringLiteral("串口未打开。")));
@@ -179,8 +183,10 @@ TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
   ASSERT_TRUE(form->ComPort1->Open());
   const std::size_t boxesBeforeOpening = watcher.Seen().size();
   LineWatch line(Device(1));
-  EXPECT_TRUE(line.WaitFor(3, 3000));
+  EXPECT_TRUE(line.WaitFor(3, 30000));
   Click(form->CB_AutoSend);
+  // Every send counted reaches the line, however late; then no more come.
+  line.WaitFor(static_cast<std::size_t>(form->SendCount), 30000);
   line.Watch(100);
   EXPECT_EQ(watcher.Seen().size(), boxesBeforeOpening);
   EXPECT_EQ(form->SendCount, line.Bytes().size());

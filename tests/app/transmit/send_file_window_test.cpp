@@ -63,7 +63,7 @@ TEST_F(SendFileWindowTest, LoadedFilesAreSentAsTheBoxShowsThem) {
     EXPECT_EQ(QByteArray::fromStdString(form->SendMemo->Text()), c.line);
     Click(form->Btn_Send);
     count += static_cast<std::int32_t>(c.line.size());
-    EXPECT_EQ(Line(), c.line);
+    EXPECT_EQ(Line(1, c.line.size()), c.line);
     EXPECT_EQ(form->SendCount, count);
   }
 }
@@ -91,7 +91,7 @@ TEST_F(SendFileWindowTest, AutomaticSendingGoesOnWhileTheOpenDialogStands) {
   LineWatch line(Device(1));
   std::size_t sentWhileOpen = 0;
   ModalWatcher watcher([&](QWidget* modal) {
-    line.Watch(400);
+    line.WaitFor(3, 30000);
     sentWhileOpen = line.Bytes().size();
     OpenDialogAnswer({})(modal);
   });

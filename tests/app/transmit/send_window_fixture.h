@@ -82,15 +82,27 @@ class SendWindowTest : public MainFormTest {
 
   void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
-  // Everything that reached device `n` until its line has been quiet a while.
-  QByteArray Line(int n = 1) { return Device(n).readUntilQuiet(150ms); }
+  // Everything that reached device `n` once the port has written what it holds: at
+  // least `atLeast` bytes however long they take, and what else comes before the
+  // line has been quiet a while.
+  QByteArray Line(int n = 1, std::size_t atLeast = 0) {
+    WaitUntil([&] { return form->ComPort1->PortOutputUsed() == 0; });
+    QByteArray line = Device(n).read(atLeast, 30s);
+    return line + Device(n).readUntilQuiet(150ms);
+  }
+  // How many bytes a line of `total` bytes still lacks with `got` read.
+  static std::size_t Rest(qsizetype total, qsizetype got) {
+    return total > got ? static_cast<std::size_t>(total - got) : 0;
+  }
 
   // Fills device `n`'s kernel buffer (nobody reads the device) and the port's output
   // buffer until `free` bytes of the output buffer stay free; returns the bytes queued.
+  // Staying means a second with no byte taken, far longer than a loaded machine
+  // keeps the worker waiting.
   std::size_t HoldOutputBuffer(int free) {
     port::TApdComPort& port = *form->ComPort1;
     std::size_t queued = 0;
-    for (int stableRounds = 0; stableRounds < 15;) {
+    for (int stableRounds = 0; stableRounds < 100;) {
       const int room = port::TApdComPort::OutSize() - port.PortOutputUsed();
       if (room > free) {
         const QByteArray filler(room - free, 'f');

@@ -44,7 +44,7 @@ TEST_F(SendWindowTest, TypedTextReachesTheLineAndIsCounted) {
     if (form->CB_hexSend->isChecked() != c.hex) Click(form->CB_hexSend);
     Click(form->Btn_Send);
     count += c.counted;
-    EXPECT_EQ(Line(), c.line);
+    EXPECT_EQ(Line(1, c.line.size()), c.line);
     EXPECT_EQ(form->SendCount, count);
     EXPECT_EQ(form->StatusBar->PanelText(1), QStringLiteral("发送：%1").arg(count));
   }
@@ -54,7 +54,7 @@ TEST_F(SendWindowTest, ClosedPortSendsAndCountsNothing) {
   StartOnCom1();
   TypeIntoSendBox("Hello");
   Click(form->Btn_Send);
-  ASSERT_EQ(Line(), "Hello");
+  ASSERT_EQ(Line(1, 5), "Hello");
   Click(form->chk_PortClose);
   ASSERT_FALSE(form->ComPort1->Open());
   ModalWatcher watcher;
@@ -70,7 +70,7 @@ TEST_F(SendWindowTest, ClearedBoxSendsNothingAndRewritesTheCount) {
   StartOnCom1();
   TypeIntoSendBox("Hello");
   Click(form->Btn_Send);
-  ASSERT_EQ(Line(), "Hello");
+  ASSERT_EQ(Line(1, 5), "Hello");
   TypeIntoSendBox(" again");
   ASSERT_TRUE(form->SendMemo->Modified());
   Click(form->Btn_ClearMome);
@@ -110,7 +110,7 @@ TEST_F(SendWindowTest, CloseSwitchDuringASendIsUndoneByTheNextPiece) {
       });
   Click(form->Btn_Send);
   ASSERT_TRUE(closer.Done());
-  line += Line();
+  line += Line(1, Rest(text.size(), line.size()));
   EXPECT_EQ(line, text);
   EXPECT_EQ(form->SendCount, 100);
   EXPECT_TRUE(form->chk_PortClose->isChecked());
@@ -136,7 +136,7 @@ TEST_F(SendWindowTest, ClickDuringASendSendsTheNewTextBetweenItsPieces) {
       });
   Click(form->Btn_Send);
   ASSERT_TRUE(user.Done());
-  line += Line();
+  line += Line(1, Rest(100 + 2, line.size()));
   const qsizetype inner = line.indexOf("\x01\x02");
   ASSERT_GE(inner, 16);
   EXPECT_EQ(inner % 16, 0) << "between two pieces";
@@ -157,7 +157,7 @@ TEST_F(SendWindowTest, DeviceVanishingDuringASendEndsItUncounted) {
       },
       [&] {
         Device(1).closeMaster();
-        ASSERT_TRUE(WaitUntil([&] { return !form->ComPort1->Open(); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return !form->ComPort1->Open(); }));
       });
   Click(form->Btn_Send);
   ASSERT_TRUE(unplug.Done());
@@ -183,7 +183,7 @@ TEST_F(SendWindowTest, SelectorPickDuringASendDiscardsWaitingOutput) {
   Click(form->Btn_Send);
   ASSERT_TRUE(picker.Done());
   EXPECT_EQ(form->CB_ComNum->Text(), "Com2");
-  EXPECT_EQ(Line(2), text.mid(16)) << "the pieces after the pick went to Com2";
+  EXPECT_EQ(Line(2, text.size() - 16), text.mid(16)) << "the pieces after the pick went to Com2";
   EXPECT_EQ(form->SendCount, 100);
   const QByteArray com1 = Line(1);
   EXPECT_EQ(com1, QByteArray(com1.size(), 'f')) << "the first piece waited and was dropped";

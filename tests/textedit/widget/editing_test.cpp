@@ -241,7 +241,14 @@ TEST_F(WidgetTest, DraggingPastTheBottomScrollsAndExtendsTheSelection) {
   QMouseEvent move(QEvent::MouseMove, below, view->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
                    Qt::NoModifier);
   QApplication::sendEvent(view, &move);
-  QTest::qWait(400);
+  // The drag timer scrolls a row at each step, selecting as it goes.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return edit.FirstVisibleRow() > 2u &&
+               edit.RowOfPosition(edit.SelLength()) >
+                   static_cast<std::uint64_t>(edit.VisibleRowCount());
+      },
+      30000));
   QTest::mouseRelease(view, Qt::LeftButton, {}, below);
   EXPECT_GT(edit.FirstVisibleRow(), 2u);
   EXPECT_EQ(edit.SelStart(), 0u);

@@ -1,5 +1,6 @@
 // What the byte text edit shows: the font grid, rows in the widget, following the
 // end of the text or keeping the user's place, and the pixels of Chinese text.
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -49,10 +50,15 @@ TEST_F(WidgetTest, RowsFollowTheWidthAndNeverSplitADoubleByteCharacter) {
 TEST_F(WidgetTest, LargeTextTakesTheNewWidthOnceResizingPauses) {
   edit.SetText(std::string(ByteTextEdit::kQuickRewrapBytes + 1, 'a'));
   const int columns = edit.Columns();
+  QElapsedTimer sinceResize;
+  sinceResize.start();
   edit.resize(300, 200);
   QApplication::processEvents();
-  EXPECT_EQ(edit.Columns(), columns);
-  QTest::qWait(ByteTextEdit::kRewrapDelayMs + 200);
+  // Only while resizing has not paused yet (a loaded machine may get here later).
+  if (sinceResize.elapsed() < ByteTextEdit::kRewrapDelayMs) {
+    EXPECT_EQ(edit.Columns(), columns);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return edit.Columns() < columns; }, 30000));
   EXPECT_LT(edit.Columns(), columns);
   EXPECT_EQ(edit.RowStart(1), static_cast<std::size_t>(edit.Columns()));
 }

@@ -20,7 +20,7 @@ class WidgetTest : public ::testing::Test {
     edit.show();
     edit.activateWindow();
     edit.setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit, 30000));
     QApplication::processEvents();
   }
 
