@@ -1,8 +1,9 @@
-# tarsimo_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [TIMEOUT s])
+# tarsimo_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI [XVFB]] [TIMEOUT s])
 #
 # Builds one GoogleTest executable and registers it with CTest. GUI tests get a
-# main() that creates a QApplication and run on the offscreen platform; all other
-# tests get gtest_main and must not need a display.
+# main() that creates a QApplication and run on the offscreen platform, or with
+# XVFB on Qt's xcb platform on an Xvfb of their own (support/xvfb_test_main.h);
+# all other tests get gtest_main and must not need a display.
 #
 # GoogleTest's header and the Qt and standard headers that most tests use are
 # compiled once as a precompiled header, one for tests without widgets and one for
@@ -38,10 +39,14 @@ target_link_libraries(tarsimo_test_pch_gui PRIVATE GTest::gtest Qt6::Widgets)
 target_precompile_headers(tarsimo_test_pch_gui PRIVATE ${TARSIMO_TEST_PCH} ${TARSIMO_GUI_TEST_PCH})
 
 function(tarsimo_add_test NAME)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   if(T_GUI)
-    target_link_libraries(${NAME} PRIVATE ${T_LIBS} tarsimo_gui_test_main Qt6::Test GTest::gtest)
+    set(test_main tarsimo_gui_test_main)
+    if(T_XVFB)
+      set(test_main tarsimo_xvfb_test_main)
+    endif()
+    target_link_libraries(${NAME} PRIVATE ${T_LIBS} ${test_main} Qt6::Test GTest::gtest)
     target_precompile_headers(${NAME} REUSE_FROM tarsimo_test_pch_gui)
   else()
     target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
