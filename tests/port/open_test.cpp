@@ -96,6 +96,10 @@ TEST_F(PortTest, StandardRatesAreSetThroughTheirSpeedConstants) {
     if (c.constant != 0) {
       EXPECT_FALSE(t.rateByNumber);
       EXPECT_EQ(t.speedCode, c.constant);
+      termios seen{};  // as stty reads it
+      ASSERT_EQ(::tcgetattr(device->masterFd(), &seen), 0);
+      EXPECT_EQ(::cfgetospeed(&seen), c.constant);
+      EXPECT_EQ(::cfgetispeed(&seen), c.constant);
     } else {
       EXPECT_TRUE(t.rateByNumber);
     }
