@@ -1,10 +1,11 @@
-# tarsimo_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI | CORE] [TIMEOUT s])
+# tarsimo_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI [XVFB] | CORE] [TIMEOUT s])
 #
 # Builds one GoogleTest executable and registers it with CTest. GUI tests, the ones
 # that create widgets, get a main() that creates a QApplication and run on the
-# offscreen platform; CORE tests, which need Qt's event loop but no widget, get one
-# that creates a QCoreApplication; all other tests get gtest_main. Only GUI tests
-# may need a display.
+# offscreen platform, or with XVFB on Qt's xcb platform on an Xvfb of their own
+# (support/xvfb_test_main.h); CORE tests, which need Qt's event loop but no widget,
+# get one that creates a QCoreApplication; all other tests get gtest_main. Only GUI
+# tests may need a display.
 #
 # GoogleTest's header and the Qt and standard headers that most tests use are
 # compiled once as a precompiled header, one for tests without widgets and one for
@@ -40,10 +41,14 @@ target_link_libraries(tarsimo_test_pch_gui PRIVATE GTest::gtest Qt6::Widgets)
 target_precompile_headers(tarsimo_test_pch_gui PRIVATE ${TARSIMO_TEST_PCH} ${TARSIMO_GUI_TEST_PCH})
 
 function(tarsimo_add_test NAME)
-  cmake_parse_arguments(T "GUI;CORE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB;CORE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   if(T_GUI)
-    target_link_libraries(${NAME} PRIVATE ${T_LIBS} tarsimo_gui_test_main Qt6::Test GTest::gtest)
+    set(test_main tarsimo_gui_test_main)
+    if(T_XVFB)
+      set(test_main tarsimo_xvfb_test_main)
+    endif()
+    target_link_libraries(${NAME} PRIVATE ${T_LIBS} ${test_main} Qt6::Test GTest::gtest)
     target_precompile_headers(${NAME} REUSE_FROM tarsimo_test_pch_gui)
   elseif(T_CORE)
     target_link_libraries(${NAME} PRIVATE ${T_LIBS} tarsimo_core_test_main Qt6::Test GTest::gtest)

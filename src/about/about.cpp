@@ -99,6 +99,9 @@ void TAboutBox::BuildBuilderPage() {
 
   Memo = Named(new textedit::ByteTextEdit(TabSheet2), "Memo");
   Memo->SetFontPixelSize(13);
+  // Rows as high as the glyphs: the thirteen rows of the text (the 1.14 line wraps)
+  // then fit the page whole.
+  Memo->SetRowLeading(false);
   Memo->SetScrollBarShown(false);
   Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 

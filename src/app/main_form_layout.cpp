@@ -96,7 +96,10 @@ QFileDialog* NewFileDialog(QWidget* parent, const char* name, const char* title,
   auto* dialog = Named(new QFileDialog(parent, QString::fromUtf8(title)), name);
   dialog->setAcceptMode(mode);
   dialog->setDefaultSuffix(QStringLiteral("txt"));
-  dialog->setNameFilters({QStringLiteral("*.txt (*.txt)"), QStringLiteral("All File (*.*)")});
+  // The types show by their names alone; "All File" lists every file, those without a
+  // dot in their names too.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  dialog->setNameFilters({QStringLiteral("*.txt (*.txt)"), QStringLiteral("All File (*)")});
   return dialog;
 }
 

@@ -18,6 +18,19 @@
 
 namespace tarsimo::app {
 
+namespace {
+
+// The chosen file type as one of the dialog's name filters, which selectNameFilter
+// takes back. While the types show by name alone, Qt 6.4 reports the name only.
+QString ChosenNameFilter(const QFileDialog& dialog) {
+  const QString chosen = dialog.selectedNameFilter();
+  for (const QString& filter : dialog.nameFilters())
+    if (filter == chosen || filter.startsWith(chosen + QStringLiteral(" ("))) return filter;
+  return chosen;
+}
+
+}  // namespace
+
 void TMainForm::BuildReceiver() {
   FindDialog1 = new receive::TFindDialog(this);
   FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
@@ -30,8 +43,7 @@ void TMainForm::BuildReceiver() {
       [this](const QString& text) { StatusBar->SetPanelText(2, text); });
   // A save replaces an existing file without asking.
   SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-  lastSave_ = {SaveDialog1->directory().absolutePath(), QString(),
-               SaveDialog1->selectedNameFilter()};
+  lastSave_ = {SaveDialog1->directory().absolutePath(), QString(), ChosenNameFilter(*SaveDialog1)};
 }
 
 void TMainForm::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
@@ -63,7 +75,7 @@ void TMainForm::Btn_SaveViewClick() {
   const QStringList chosen = SaveDialog1->selectedFiles();
   if (chosen.isEmpty()) return;
   const QFileInfo target(chosen.first());
-  lastSave_ = {target.absolutePath(), target.fileName(), SaveDialog1->selectedNameFilter()};
+  lastSave_ = {target.absolutePath(), target.fileName(), ChosenNameFilter(*SaveDialog1)};
   receive::SaveViewAsRtf(Memo_Show->Model(), chosen.first());
 }
 

@@ -9,8 +9,10 @@
 namespace tarsimo::app {
 
 void SetUpApplication() {
+  // The title is the application's name; applicationDisplayName() falls back to it.
+  // A display name of its own is not set: Qt would append it to every window's title
+  // on X11 and Wayland ("About — Tarsimo").
   QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
   QApplication::setWindowIcon(about::ApplicationIcon());
 }
 

@@ -36,8 +36,9 @@
 //   exclusive: Qt's lock file, TIOCEXCL and flock on the device; another holder,
 //   this process or another, gives EAlreadyOpen. Rate, data bits, parity and stop
 //   bits are applied and read back (5 data bits use 1.5 stop bits whatever
-//   StopBits says; any rate the driver takes, custom rates included, through
-//   termios2); DTR and RTS are raised; no flow control.
+//   StopBits says; any rate the driver takes, through termios2: a standard rate
+//   by its B constant, so that other programs see it, any other by number); DTR
+//   and RTS are raised; no flow control.
 //   Values no line can have (rate <= 0, data bits outside 5..8, stop bits other
 //   than 1 or 2) and anything a real device refuses raise EPortIO with the
 //   system's message. A pseudo-terminal keeps 8 data bits without parity and has no

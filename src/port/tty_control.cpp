@@ -1,13 +1,15 @@
 #include "tty_control.h"
 
-// termios2 (any rate through BOTHER) lives in the kernel's headers, which clash
-// with <termios.h>; this file uses the kernel's definitions only.
+// termios2 (a rate by number through BOTHER) lives in the kernel's headers, which
+// clash with <termios.h>; this file uses the kernel's definitions only.
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 namespace tarsimo::port::tty {
 namespace {
@@ -15,6 +17,33 @@ namespace {
 constexpr unsigned kUnix98SlaveMajorFirst = 136;
 constexpr unsigned kUnix98SlaveMajorLast = 143;
 constexpr unsigned kLegacyPtySlaveMajor = 3;
+
+struct StandardRate {
+  std::int32_t baud;
+  tcflag_t code;
+};
+
+// The rates that have a B constant. Programs that read the line through the C
+// library (stty, other terminals) see a rate only through these codes.
+constexpr StandardRate kStandardRates[] = {
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},
+    {150, B150},         {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+    {3500000, B3500000}, {4000000, B4000000},
+};
+
+// The output rate's code; the input rate's code stays B0, which makes it follow the
+// output rate, as the C library leaves it. A rate without a constant goes by number.
+tcflag_t rateFlags(std::int32_t baud) {
+  const auto* found = std::find_if(std::begin(kStandardRates), std::end(kStandardRates),
+                                   [baud](const StandardRate& r) { return r.baud == baud; });
+  if (found != std::end(kStandardRates)) return found->code;
+  return BOTHER | (BOTHER << IBSHIFT);
+}
 
 tcflag_t sizeFlag(int dataBits) {
   switch (dataBits) {
@@ -73,9 +102,10 @@ int applyLine(int fd, const LineRequest& request, LineResult* result) {
   tio.c_cflag &=
       ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
   tio.c_cflag |= sizeFlag(request.dataBits) | parityFlags(request.parity) | CLOCAL | CREAD |
-                 BOTHER | (BOTHER << IBSHIFT);
+                 rateFlags(request.baud);
   if (twoStopFlag) tio.c_cflag |= CSTOPB;
   tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP | PARMRK);
+  // Read only with BOTHER; the kernel fills them in from a B constant.
   tio.c_ispeed = static_cast<speed_t>(request.baud);
   tio.c_ospeed = static_cast<speed_t>(request.baud);
   if (::ioctl(fd, TCSETS2, &tio) != 0) return errno;

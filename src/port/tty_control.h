@@ -1,7 +1,8 @@
 #pragma once
 // Direct control of a terminal device's line: the parts Qt Serial Port cannot do
-// the way this layer needs (custom rates for every value, 1.5 stop bits, verifying
-// what the driver kept, telling a pseudo-terminal from a real line).
+// the way this layer needs (any rate: a standard one through its B constant, any
+// other by number; 1.5 stop bits; verifying what the driver kept; telling a
+// pseudo-terminal from a real line).
 // Every function returns 0 or the system's error number.
 
 #include <cstdint>

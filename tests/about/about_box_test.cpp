@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -125,6 +128,47 @@ TEST_F(AboutBoxTest, ShowsItsControlsAndTextsInAFixedFrame) {
   EXPECT_EQ(box.Memo->parentWidget(), box.TabSheet2);
   EXPECT_EQ(box.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(box.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// True when every pixel of `rows` of `image` has the colour `background`.
+bool Blank(const QImage& image, int fromRow, int toRow, QColor background) {
+  for (int y = fromRow; y < toRow; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != background) return false;
+  return true;
+}
+
+TEST_F(AboutBoxTest, EveryLineOfTheSecondPageShowsWholeWithoutScrollBars) {
+  TAboutBox box;
+  box.PageControl1->setCurrentIndex(1);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  textedit::ByteTextEdit& memo = *box.Memo;
+  QApplication::processEvents();
+  EXPECT_FALSE(memo.verticalScrollBar()->isVisible());
+  EXPECT_FALSE(memo.horizontalScrollBar()->isVisible());
+  // The 1.14 line wraps, so the twelve lines take thirteen rows; the row that ends
+  // the last line is among the whole rows in sight.
+  const std::string text = memo.Text();
+  const std::size_t lastLineEnd = text.size() - 2;  // before the final line break
+  EXPECT_EQ(memo.RowOfPosition(lastLineEnd), 12u);
+  EXPECT_EQ(memo.FirstVisibleRow(), 0u);
+  EXPECT_LT(memo.RowOfPosition(lastLineEnd), static_cast<std::uint64_t>(memo.VisibleRowCount()));
+  // Rows keep the glyphs' whole height, so that lines do not run into each other.
+  EXPECT_GE(memo.CellSize().height(), QFontMetricsF(memo.font()).height());
+
+  // On the grab: a memo taller than the page paints nothing below the page's edge,
+  // and at the page's edge the same as the memo in the box.
+  const QImage shown = memo.viewport()->grab().toImage();
+  const QColor background = memo.viewport()->palette().color(QPalette::Base);
+  ASSERT_FALSE(Blank(shown, 0, shown.height(), background)) << "the text is drawn";
+  memo.resize(memo.width(), memo.height() * 2);
+  QApplication::processEvents();
+  const QImage tall = memo.viewport()->grab().toImage();
+  ASSERT_GE(tall.height(), 2 * shown.height());
+  EXPECT_TRUE(Blank(tall, shown.height(), tall.height(), background))
+      << "a line is cut at the page's lower edge";
+  EXPECT_EQ(tall.copy(0, 0, shown.width(), shown.height()), shown);
 }
 
 TEST_F(AboutBoxTest, SecondShowingKeepsPageAndPlaceAndWritesTheLabelsAgain) {

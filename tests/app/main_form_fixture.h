@@ -21,6 +21,7 @@
 #include "about/about.h"
 #include "app/commmain.h"
 #include "app/shape.h"
+#include "app/startup.h"
 #include "app/status_bar.h"
 #include "modal_watcher.h"
 #include "portsetup/port_reopen.h"
@@ -41,8 +42,7 @@ inline const QString kPortFailed = QStringLiteral("串口不存在或被占用�
 class MainFormTest : public ::testing::Test {
  protected:
   MainFormTest() {
-    QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
+    SetUpApplication();
     QByteArray ports = "[Ports]\r\n";
     for (int i = 0; i < kDevices; ++i) {
       devices[static_cast<std::size_t>(i)] = std::make_unique<PtyDevice>();

@@ -109,7 +109,8 @@ TEST_F(MainFormTest, FirstStartShowsTheDesignWithTheSettingsDefaults) {
        {std::pair{f.SaveDialog1, "保存为"}, std::pair{f.OpenDialog1, "打开"}}) {
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(title));
     EXPECT_EQ(dialog->defaultSuffix(), "txt");
-    EXPECT_EQ(dialog->nameFilters(), (QStringList{"*.txt (*.txt)", "All File (*.*)"}));
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"*.txt (*.txt)", "All File (*)"}));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
   }
   EXPECT_EQ(f.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
   EXPECT_EQ(f.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);

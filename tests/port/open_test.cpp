@@ -2,6 +2,7 @@
 // exclusive opening across ports and processes, and nothing left behind.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 #include <QDir>
 #include <QProcess>
@@ -65,6 +66,47 @@ TEST_F(PortTest, LineSettingsAreAppliedAsARealLineWouldGetThem) {
     EXPECT_FALSE(t.softwareFlow);
     port.SetOpen(false);
     EXPECT_FALSE(port.Applied());
+  }
+}
+
+// Programs that read the line through the C library (stty, other terminals) see a
+// rate only through its B constant; a rate without one is set by number.
+TEST_F(PortTest, StandardRatesAreSetThroughTheirSpeedConstants) {
+  struct RateCase {
+    std::int32_t baud;
+    speed_t constant;  // 0: the rate has none
+  };
+  const RateCase cases[] = {
+      {50, B50},           {75, B75},           {110, B110},         {134, B134},
+      {150, B150},         {200, B200},         {300, B300},         {600, B600},
+      {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+      {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+      {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+      {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+      {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+      {3500000, B3500000}, {4000000, B4000000}, {250000, 0},         {12345, 0},
+      {31250, 0},          {4000001, 0},
+  };
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(c.baud);
+    port.SetBaud(c.baud);
+    port.SetOpen(true);
+    ASSERT_TRUE(port.Open());
+    const auto t = device->slaveTermios();
+    if (c.constant != 0) {
+      EXPECT_FALSE(t.rateByNumber);
+      EXPECT_EQ(t.speedCode, c.constant);
+      termios seen{};  // as stty reads it
+      ASSERT_EQ(::tcgetattr(device->masterFd(), &seen), 0);
+      EXPECT_EQ(::cfgetospeed(&seen), c.constant);
+      EXPECT_EQ(::cfgetispeed(&seen), c.constant);
+    } else {
+      EXPECT_TRUE(t.rateByNumber);
+    }
+    EXPECT_EQ(t.ospeed, static_cast<std::uint32_t>(c.baud));
+    EXPECT_EQ(t.ispeed, static_cast<std::uint32_t>(c.baud));
+    EXPECT_EQ(port.Applied()->baud, c.baud);
+    port.SetOpen(false);
   }
 }
 

@@ -18,7 +18,12 @@ struct SlaveTermios {
   std::uint32_t iflag = 0;
   std::uint32_t ispeed = 0;
   std::uint32_t ospeed = 0;
-  bool twoStopBits = false;  // CSTOPB: 2 stop bits, or 1.5 with 5 data bits
+  // The rate's code in the control flags (CBAUD): a B constant of <termios.h>, which
+  // is what the C library and programs such as stty read, or BOTHER when the rate
+  // is given by number only.
+  std::uint32_t speedCode = 0;
+  bool rateByNumber = false;  // speedCode is BOTHER
+  bool twoStopBits = false;   // CSTOPB: 2 stop bits, or 1.5 with 5 data bits
   bool parityEnabled = false;
   bool parityOdd = false;
   bool markSpace = false;

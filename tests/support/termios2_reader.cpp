@@ -19,6 +19,8 @@ SlaveTermios readTermios2(int fd) {
   s.iflag = t.c_iflag;
   s.ispeed = t.c_ispeed;
   s.ospeed = t.c_ospeed;
+  s.speedCode = t.c_cflag & CBAUD;
+  s.rateByNumber = s.speedCode == BOTHER;
   s.twoStopBits = (t.c_cflag & CSTOPB) != 0;
   s.parityEnabled = (t.c_cflag & PARENB) != 0;
   s.parityOdd = (t.c_cflag & PARODD) != 0;

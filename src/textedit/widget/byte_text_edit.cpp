@@ -132,11 +132,17 @@ void ByteTextEdit::SetFontPixelSize(int pixels) {
   impl_->gridExact =
       std::abs(wide - 2 * impl_->cellWidth) < 0.01 &&
       std::abs(metrics.horizontalAdvance(QLatin1Char('i')) - impl_->cellWidth) < 0.01;
-  impl_->rowHeight = static_cast<int>(std::ceil(metrics.lineSpacing()));
   impl_->ascent = static_cast<int>(std::ceil(metrics.ascent()));
+  impl_->rowHeight = static_cast<int>(
+      std::ceil(impl_->rowLeading ? metrics.lineSpacing() : impl_->ascent + metrics.descent()));
   verticalScrollBar()->setSingleStep(1);
   RelayoutForWidth();
   ScheduleRefresh();
+}
+
+void ByteTextEdit::SetRowLeading(bool withLeading) {
+  impl_->rowLeading = withLeading;
+  SetFontPixelSize(impl_->font.pixelSize());
 }
 
 void ByteTextEdit::SetScrollBarShown(bool shown) {

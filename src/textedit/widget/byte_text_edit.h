@@ -101,6 +101,9 @@ class ByteTextEdit : public QAbstractScrollArea {
 
   // Look: font pixel size (the CJK monospace family), wrapping is always on.
   void SetFontPixelSize(int pixels);
+  // Rows spaced by the font's line spacing (the default), or without its leading,
+  // as high as the glyphs themselves, for a text that must fit a fixed height.
+  void SetRowLeading(bool withLeading);
   // The vertical scroll bar always (default: shown, disabled while all rows fit, so
   // the row width never changes with the text) or never.
   void SetScrollBarShown(bool shown);

@@ -52,7 +52,8 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   double cellWidth = 6;
   int rowHeight = 16;
   int ascent = 12;
-  bool gridExact = true;  // runs of text can be drawn as one string
+  bool rowLeading = true;  // rows are spaced by the font's line spacing
+  bool gridExact = true;   // runs of text can be drawn as one string
   int margin = 2;
 
   std::uint64_t topRow = 0;

@@ -2,6 +2,7 @@
 // Helpers for driving the receive view's commands through the real window: the
 // save dialog, arrivals from the test device, a rich-text reader, modal runs.
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -19,7 +20,7 @@ namespace tarsimo::app::testing {
 struct SaveDialogAnswer {
   struct Opening {
     QString typedName;  // the name field's text
-    QString filter;     // the chosen file type
+    QString filter;     // the chosen file type, as the dialog's type box shows it
     QString directory;
   };
   std::vector<Opening> openings;
@@ -50,11 +51,15 @@ struct SaveDialogAnswer {
   static QLineEdit* NameField(QFileDialog* dialog) {
     return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   }
+  static QString ShownFileType(QFileDialog* dialog) {
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    return types ? types->currentText() : QString();
+  }
 
  private:
   void Record(QFileDialog* dialog) {
-    openings.push_back({NameField(dialog)->text(), dialog->selectedNameFilter(),
-                        dialog->directory().absolutePath()});
+    openings.push_back(
+        {NameField(dialog)->text(), ShownFileType(dialog), dialog->directory().absolutePath()});
   }
 };
 

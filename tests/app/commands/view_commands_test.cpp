@@ -68,9 +68,9 @@ TEST_F(CommandsTest, SaveDialogOpensWithTheLastConfirmedNameAndType) {
     QTest::mouseClick(form->Btn_SaveView, Qt::LeftButton);
     EXPECT_EQ(watcher.Seen().size(), 1u) << watcher.Texts().join('|').toStdString();
   };
-  save(answer.Cancel(InFolder("never.txt"), "All File (*.*)"));
+  save(answer.Cancel(InFolder("never.txt"), "All File (*)"));
   save(answer.Type(InFolder("first")));  // no extension typed: .txt is added
-  save(answer.Type(InFolder("second.log"), "All File (*.*)"));
+  save(answer.Type(InFolder("second.log"), "All File (*)"));
   save(answer.Cancel(InFolder("abandoned.txt"), "*.txt (*.txt)"));
   save(answer.Cancel());
   save(answer.Type(InFolder("third")));
@@ -79,14 +79,14 @@ TEST_F(CommandsTest, SaveDialogOpensWithTheLastConfirmedNameAndType) {
   for (std::size_t i : {0u, 1u}) {
     SCOPED_TRACE(i);
     EXPECT_EQ(answer.openings[i].typedName, "") << "before any confirmed save: no name";
-    EXPECT_EQ(answer.openings[i].filter, "*.txt (*.txt)");
+    EXPECT_EQ(answer.openings[i].filter, "*.txt");
   }
   EXPECT_EQ(answer.openings[2].typedName, "first.txt");
-  EXPECT_EQ(answer.openings[2].filter, "*.txt (*.txt)");
+  EXPECT_EQ(answer.openings[2].filter, "*.txt");
   for (std::size_t i : {3u, 4u, 5u}) {
     SCOPED_TRACE(i);
     EXPECT_EQ(answer.openings[i].typedName, "second.log");
-    EXPECT_EQ(answer.openings[i].filter, "All File (*.*)");
+    EXPECT_EQ(answer.openings[i].filter, "All File");
     EXPECT_EQ(answer.openings[i].directory, QDir(folder.path()).absolutePath());
   }
   EXPECT_EQ(ReadBackRichText(InFolder("first.txt")), "AB\n");
