@@ -24,16 +24,20 @@ set(TARSIMO_GUI_TEST_PCH
 # With the precompiled header GCC 12 reports out-of-bounds copies inside libstdc++'s
 # std::string wherever a test builds strings from literals: false positives of that
 # compiler's flow warnings, which the sanitizer build checks for real.
-set(TARSIMO_TEST_WARNING_FLAGS)
+# In the builds with debug information, test programs carry line tables only
+# (-g1): enough for every backtrace a failing test or a sanitizer prints, at about
+# two thirds of the compile time of full debug information.
+set(TARSIMO_TEST_COMPILE_FLAGS $<$<CONFIG:RelWithDebInfo>:-g1>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  set(TARSIMO_TEST_WARNING_FLAGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  list(APPEND TARSIMO_TEST_COMPILE_FLAGS -Wno-array-bounds -Wno-stringop-overflow
+       -Wno-stringop-overread)
 endif()
 
 foreach(kind core gui)
   add_library(tarsimo_test_pch_${kind} STATIC ${PROJECT_SOURCE_DIR}/tests/support/pch_host.cpp)
   set_target_properties(tarsimo_test_pch_${kind} PROPERTIES AUTOMOC OFF)
-  target_compile_options(tarsimo_test_pch_${kind} PRIVATE ${TARSIMO_TEST_WARNING_FLAGS})
+  target_compile_options(tarsimo_test_pch_${kind} PRIVATE ${TARSIMO_TEST_COMPILE_FLAGS})
 endforeach()
 target_link_libraries(tarsimo_test_pch_core PRIVATE GTest::gtest Qt6::Core)
 target_precompile_headers(tarsimo_test_pch_core PRIVATE ${TARSIMO_TEST_PCH})
@@ -57,7 +61,10 @@ function(tarsimo_add_test NAME)
     target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
     target_precompile_headers(${NAME} REUSE_FROM tarsimo_test_pch_core)
   endif()
-  target_compile_options(${NAME} PRIVATE ${TARSIMO_TEST_WARNING_FLAGS})
+  target_compile_options(${NAME} PRIVATE ${TARSIMO_TEST_COMPILE_FLAGS})
+  # Qt's generated file of meta-object code includes the program's own headers only.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${NAME}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
