@@ -128,7 +128,11 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormShow() {
   // The caption and port selection restored by FormCreate are kept: the port opened
-  // at start is the one the port selector shows.
+  // at start is the one the port selector shows. A stored index with no entry (-1,
+  // kept by a close with a typed port name, or beyond the list) leaves the box
+  // showing its design text "Com1": that entry is selected, so Com1 opens rather
+  // than the port-choice dialog.
+  if (CB_ComNum->ItemIndex() < 0) CB_ComNum->SetItemIndex(0);
   RefreshPortTooltips();
   InitDate();
   ComPortInit();

@@ -15,7 +15,8 @@
 // - Setting a selector's entry from code raises nothing; setting a check box's
 //   state from code runs its handler when the state changes.
 // - The first show keeps the caption and the port selection that FormCreate
-//   restored, and opens the port that the port selector then shows.
+//   restored, and opens the port that the port selector then shows: Com1 when no
+//   entry was restored.
 
 #include <QDateTime>
 #include <QMainWindow>

@@ -31,7 +31,7 @@ TMainForm::DeviceLister PresentDeviceLister(const std::string& settingsPath) {
       std::uint16_t number = 0;
       for (std::uint16_t n = 1; n <= 12 && number == 0; ++n)
         if (snapshot.Resolve(n) == device.path) number = n;
-      offered.push_back({number, device.path, device.description});
+      offered.push_back({number, device.path, device.description, device.systemConsole});
     }
     return offered;
   };

@@ -3,6 +3,10 @@
 // program shows. A lead byte 0x81..0xFE followed by a trail byte 0x40..0xFE other
 // than 0x7F is one character of two positions; every other byte is one character of
 // one position. Plain C++; used by the text model, the view and the search.
+//
+// Of the bytes above 0x7F, only 0x80 is a character by itself: the euro sign, as the
+// codec (common/codec.h) reads and writes it. Standing after a lead byte it is that
+// character's trail byte, as in the codec.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +18,14 @@ constexpr bool IsLeadByte(unsigned char b) {
 }
 constexpr bool IsTrailByte(unsigned char b) {
   return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
+inline constexpr unsigned char kEuroSign = 0x80;
+
+// Whether `b`, not part of a double-byte character, is a character by itself
+// (ASCII, control bytes included, and the euro sign); the other bytes form none.
+constexpr bool IsSingleByteCharacter(unsigned char b) {
+  return b <= kEuroSign;
 }
 
 // Length (1 or 2) of the character that starts at `pos` of `data[0..size)`, `pos`

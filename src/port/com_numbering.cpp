@@ -2,6 +2,13 @@
 
 namespace tarsimo::port {
 
+std::vector<std::string> NumberedDevicePaths(const std::vector<SerialDevice>& devices) {
+  std::vector<std::string> paths;
+  for (const SerialDevice& d : devices)
+    if (!d.systemConsole) paths.push_back(d.path);
+  return paths;
+}
+
 std::optional<std::string> NthDevicePath(std::uint16_t n,
                                          const std::vector<std::string>& presentDevices) {
   if (n == 0 || n > presentDevices.size()) return std::nullopt;

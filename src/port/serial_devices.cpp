@@ -84,6 +84,20 @@ bool HasHardwareBehind(const fs::path& ttyDir) {
   return !type || *type != "0";
 }
 
+// The tty names the kernel's console runs on.
+std::vector<std::string> ConsoleNames(const fs::path& sysClassTty) {
+  std::vector<std::string> names;
+  const std::optional<std::string> active = ReadAttribute(sysClassTty / "console" / "active");
+  if (!active) return names;
+  std::size_t p = 0;
+  while ((p = active->find_first_not_of(" \t\n", p)) != std::string::npos) {
+    const std::size_t end = std::min(active->find_first_of(" \t\n", p), active->size());
+    names.push_back(active->substr(p, end - p));
+    p = end;
+  }
+  return names;
+}
+
 bool NumberBefore(const std::string& a, const std::string& b) {
   const auto trimmed = [](const std::string& s) {
     const std::size_t first = s.find_first_not_of('0');
@@ -100,6 +114,7 @@ bool NumberBefore(const std::string& a, const std::string& b) {
 std::vector<SerialDevice> ListSerialDevicesIn(const std::string& sysClassTty,
                                               const std::string& devFolder) {
   std::vector<Candidate> found;
+  const std::vector<std::string> consoles = ConsoleNames(sysClassTty);
   std::error_code ec;
   for (fs::directory_iterator it(sysClassTty, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
@@ -117,10 +132,12 @@ std::vector<SerialDevice> ListSerialDevicesIn(const std::string& sysClassTty,
     c.number = group->second;
     c.device.name = name;
     c.device.path = node.string();
+    c.device.systemConsole = std::find(consoles.begin(), consoles.end(), name) != consoles.end();
     if (!builtIn) AddUsbDetails(ttyDir / "device", c.device);
     found.push_back(std::move(c));
   }
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.device.systemConsole != b.device.systemConsole) return b.device.systemConsole;
     if (a.group != b.group) return a.group < b.group;
     if (a.number != b.number) {
       if (NumberBefore(a.number, b.number)) return true;

@@ -13,6 +13,11 @@
 //   ttyUSB10). A device is listed only when its node exists in /dev. Other kinds of
 //   serial device (ttyAMA*, rfcomm*...) are not listed; the "Ports" section of the
 //   settings file reaches them.
+// - The system console: the kernel names the devices its console runs on in
+//   console/active of the tty class folder ("tty0 ttyS0"). A listed device named
+//   there is marked as the console and comes after all others (still in the order
+//   above among themselves), so that no one opens the machine's console line by
+//   taking the first device offered.
 // - For USB devices the product, manufacturer and serial number strings and the
 //   vendor and product numbers come from the USB device above the tty in sysfs. These
 //   strings are UTF-8 (the kernel's), unlike the program's other texts.
@@ -32,6 +37,7 @@ struct SerialDevice {
   std::string serialNumber;
   std::optional<std::uint16_t> vendorId;
   std::optional<std::uint16_t> productId;
+  bool systemConsole = false;  // the kernel's console runs on it
 };
 
 // The serial devices present now, in the order above.

@@ -14,11 +14,15 @@ QString OfferedDeviceText(const OfferedDevice& device) {
   text += QString::fromStdString(device.devicePath);
   if (!device.description.empty())
     text += QStringLiteral("  (%1)").arg(QString::fromStdString(device.description));
+  if (device.systemConsole) text += QStringLiteral("  (console)");
   return text;
 }
 
 TComSelectForm::TComSelectForm(std::vector<OfferedDevice> devices, QWidget* parent)
-    : QDialog(parent), devices_(std::move(devices)), portList_(new QComboBox(this)) {
+    : QDialog(parent),
+      devices_(std::move(devices)),
+      portList_(new QComboBox(this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)) {
   setObjectName(QStringLiteral("ComSelectForm"));
   setWindowTitle(QStringLiteral("Select Port"));
   setModal(true);
@@ -29,10 +33,15 @@ TComSelectForm::TComSelectForm(std::vector<OfferedDevice> devices, QWidget* pare
   portList_->setObjectName(QStringLiteral("PortList"));
   for (const OfferedDevice& device : devices_)
     portList_->addItem(OfferedDeviceText(device));
+  portList_->setCurrentIndex(-1);
   layout->addWidget(portList_);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
+  ok_->setDefault(true);
+  ok_->setEnabled(false);
+  connect(portList_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ok_->setEnabled(index >= 0); });
   buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,8 +1,11 @@
 #pragma once
 // The port-choice dialog, asked when the port opens with no port number: it lists
-// the serial devices present and opens the one chosen. "OK" gives the chosen
-// device; "Cancel", closing the dialog or an empty list give nothing, which the
-// port turns into ENoPortSelected.
+// the serial devices present and opens the one chosen. No device is chosen when it
+// opens, and "OK" (also Enter) is disabled until the user picks one, so that no
+// key press opens a device unasked (the first device may be the machine's
+// console line, which is listed last and marked). "OK" gives the chosen device;
+// "Cancel" and closing the dialog give nothing, which the port turns into
+// ENoPortSelected.
 
 #include <QDialog>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include "port/port_types.h"
 
 class QComboBox;
+class QPushButton;
 
 namespace tarsimo::portsetup {
 
@@ -21,9 +25,11 @@ struct OfferedDevice {
   std::uint16_t comNumber = 0;  // the ComN it stands for, 0 if none
   std::string devicePath;       // e.g. /dev/ttyUSB0
   std::string description;      // e.g. the USB adapter's product name; may be empty
+  bool systemConsole = false;   // the kernel's console runs on it
 };
 
-// The list entry's text: "Com1  /dev/ttyUSB0  (FT232R USB UART)".
+// The list entry's text: "Com1  /dev/ttyUSB0  (FT232R USB UART)", and for the
+// system console "/dev/ttyS0  (console)".
 QString OfferedDeviceText(const OfferedDevice& device);
 
 class TComSelectForm : public QDialog {
@@ -32,14 +38,16 @@ class TComSelectForm : public QDialog {
  public:
   explicit TComSelectForm(std::vector<OfferedDevice> devices, QWidget* parent = nullptr);
 
-  // The device chosen in the list, nothing when the list is empty.
+  // The device chosen in the list, nothing while none is.
   std::optional<port::PortChoice> Chosen() const;
 
   QComboBox* PortList() const { return portList_; }
+  QPushButton* OkButton() const { return ok_; }
 
  private:
   std::vector<OfferedDevice> devices_;
   QComboBox* portList_;
+  QPushButton* ok_;
 };
 
 // Shows the dialog modally; the device chosen with "OK", or nothing.

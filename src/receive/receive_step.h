@@ -25,8 +25,9 @@
 // What the user sees (the receive view, textedit/widget/byte_text_edit.h, decides
 // the drawing; the window's end-to-end tests check it)
 // - Every byte is kept as it came. NUL and the other control bytes show as their
-//   control pictures, bytes that form no character (0x80, 0xFF, a lead byte without
-//   its trail byte) as a middle dot, one dim cell each. A double-byte character
+//   two hexadecimal digits, one above the other, bytes that form no character
+//   (0xFF, a lead byte without its trail byte) as a middle dot, one dim cell each;
+//   0x80 shows as the euro sign, which the send box sends for "€". A double-byte character
 //   whose two bytes came in two arrivals shows as one character once both are
 //   there. Only CR LF separates the lines that the display modes count; a lone CR
 //   or LF also starts a new row on the screen.

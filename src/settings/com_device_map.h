@@ -6,7 +6,8 @@
 //   counts). A path is taken as written. An entry with an empty value counts as no
 //   entry. The section is only read, when the port opens.
 // - Without an entry, ComN is what the port's numbering of the devices present
-//   gives (port/com_numbering.h): on Linux the Nth serial device present.
+//   gives (port/com_numbering.h): on Linux the Nth serial device present other
+//   than the system console.
 // - Port number 0 names no device.
 
 #include <cstdint>
@@ -24,8 +25,8 @@ inline constexpr char kPortsSection[] = "Ports";
 std::optional<std::string> PortsEntryDevice(std::uint16_t n,
                                             const std::vector<IniEntry>& portsEntries);
 
-// The device path for ComN on Linux, from the entries of "Ports" and the paths of
-// the serial devices present, in their order.
+// The device path for ComN on Linux, from the entries of "Ports" and the paths that
+// the numbering counts (port::NumberedDevicePaths), in their order.
 std::optional<std::string> ComDevicePath(std::uint16_t n, const std::vector<IniEntry>& portsEntries,
                                          const std::vector<std::string>& presentDevices);
 

@@ -34,13 +34,13 @@ std::optional<std::string> Resolve(std::uint16_t n, const std::vector<IniEntry>&
 std::optional<std::string> ResolveComDevice(const std::string& settingsPath, std::uint16_t n) {
   if (n == 0) return std::nullopt;
   return Resolve(n, IniFile(settingsPath).ReadSectionValues(kPortsSection),
-                 [] { return port::DevicePaths(port::ListSerialDevices()); });
+                 [] { return port::NumberedDevicePaths(port::ListSerialDevices()); });
 }
 
 ComDeviceSnapshot::ComDeviceSnapshot(const std::string& settingsPath)
     : ports_(IniFile(settingsPath).ReadSectionValues(kPortsSection)),
       devices_(port::ListSerialDevices()),
-      paths_(port::DevicePaths(devices_)) {}
+      paths_(port::NumberedDevicePaths(devices_)) {}
 
 std::optional<std::string> ComDeviceSnapshot::Resolve(std::uint16_t n) const {
   return settings::Resolve(n, ports_,

@@ -143,7 +143,8 @@ TEST_F(MainFormTest, StoredIndexMinusOneLeavesTheSelectorsAsDesigned) {
   EXPECT_TRUE(form->chk_PortClose->isChecked());
   form->show();  // the switch keeps the port closed: no port is asked for
   EXPECT_FALSE(form->ComPort1->Open());
-  EXPECT_EQ(form->ComPort1->ComNumber(), 0);
+  EXPECT_EQ(form->ComPort1->ComNumber(), 1);  // Com1, the entry the box shows
+  EXPECT_EQ(form->CB_ComNum->ItemIndex(), 0);
 }
 
 TEST_F(MainFormTest, RegionsHaveTheirDesignSizes) {

@@ -147,6 +147,41 @@ TEST_F(MainFormTest, PortNameWithoutEntryAsksForAPort) {
   }
 }
 
+// A stored port index with no entry (-1 after a close with a typed port name, or
+// beyond the list) leaves the box showing "Com1": the start opens Com1, as the box
+// says, without asking for a port.
+TEST_F(MainFormTest, StoredPortIndexWithoutEntryOpensCom1AtStart) {
+  const QByteArray ports = SettingsText();
+  for (const char* stored : {"-1", "12", "99", "-2"}) {
+    SCOPED_TRACE(stored);
+    QFile file(QString::fromStdString(settingsPath));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ports + "[parameter]\r\nComNum=" + stored + "\r\n");
+    file.close();
+    Create();
+    ASSERT_EQ(form->CB_ComNum->ItemIndex(), -1);
+    ASSERT_EQ(form->CB_ComNum->Text(), "Com1");
+    form->SetDeviceLister([this] {
+      return std::vector<portsetup::OfferedDevice>{{5, Device(5).slavePath(), ""}};
+    });
+    ModalWatcher watcher([](QWidget* modal) {
+      if (QPushButton* cancel = ButtonNamed(modal, "Cancel"))
+        cancel->click();
+      else
+        ModalWatcher::AnswerDefault(modal);
+    });
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
+    RunEventsFor(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    ASSERT_TRUE(form->ComPort1->Open());
+    EXPECT_EQ(Applied()->devicePath, Device(1).slavePath());
+    EXPECT_EQ(form->CB_ComNum->ItemIndex(), 0);
+    EXPECT_EQ(form->CB_ComNum->Text(), "Com1");
+    form.reset();
+  }
+}
+
 TEST_F(MainFormTest, EmptyBaudTextFailsAfterThePortNumberIsStored) {
   Start();
   form->CB_Baud->SetItemIndex(42);  // an index with no entry: the box is empty

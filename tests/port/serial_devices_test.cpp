@@ -48,6 +48,11 @@ class FakeSystem {
     if (type) WriteBytes(tty / "type", std::string(type) + "\n");
     if (node) WriteBytes(fs::path(Dev()) / name, "");
   }
+  // The kernel's list of the ttys its console runs on.
+  void SetConsole(const std::string& active) {
+    fs::create_directories(fs::path(Sys()) / "console");
+    WriteBytes(fs::path(Sys()) / "console/active", active);
+  }
   void AddUsbDevice(const std::string& dir, const char* vid, const char* pid, const char* product) {
     const fs::path d = fs::path(Devices()) / dir;
     fs::create_directories(d);
@@ -101,6 +106,61 @@ TEST(SerialDevices, UsbThenAcmThenBuiltInPortsWithHardwareEachByNumber) {
   EXPECT_EQ(DevicePaths(devices)[4], system.Dev() + "/ttyS0");
 
   EXPECT_TRUE(ListSerialDevicesIn(system.Sys() + "/missing", system.Dev()).empty());
+}
+
+// The kernel's console line is offered last and marked, and no port number counts
+// it, however many other devices there are.
+TEST(SerialDevices, TheSystemConsoleComesLastMarkedAndNoPortNumberCountsIt) {
+  FakeSystem system;
+  system.AddTty("ttyS0", "pnp0/00:04", "4");
+  system.AddTty("ttyS1", "pnp0/00:05", "4");
+  system.AddUsbDevice("usb1/1-1", "0403", "6001", "FT232R USB UART");
+  system.AddTty("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0");
+  system.AddTty("tty0", "");
+  const std::string dev = system.Dev() + "/";
+
+  struct Case {
+    const char* active;
+    std::vector<std::string> names;
+    std::vector<bool> console;
+    std::vector<std::string> numbered;
+  };
+  const Case cases[] = {
+      {"tty0 ttyS0\n",
+       {"ttyUSB0", "ttyS1", "ttyS0"},
+       {false, false, true},
+       {dev + "ttyUSB0", dev + "ttyS1"}},
+      {"ttyS1\n",
+       {"ttyUSB0", "ttyS0", "ttyS1"},
+       {false, false, true},
+       {dev + "ttyUSB0", dev + "ttyS0"}},
+      {"ttyUSB0 ttyS0", {"ttyS1", "ttyUSB0", "ttyS0"}, {false, true, true}, {dev + "ttyS1"}},
+      {"tty0\n",
+       {"ttyUSB0", "ttyS0", "ttyS1"},
+       {false, false, false},
+       {dev + "ttyUSB0", dev + "ttyS0", dev + "ttyS1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.active);
+    system.SetConsole(c.active);
+    const std::vector<SerialDevice> devices = ListSerialDevicesIn(system.Sys(), system.Dev());
+    std::vector<std::string> names;
+    std::vector<bool> console;
+    for (const SerialDevice& d : devices) {
+      names.push_back(d.name);
+      console.push_back(d.systemConsole);
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(console, c.console);
+    const std::vector<std::string> numbered = NumberedDevicePaths(devices);
+    EXPECT_EQ(numbered, c.numbered);
+    for (std::uint16_t n = 1; n <= 4; ++n) {
+      for (const SerialDevice& d : devices) {
+        if (!d.systemConsole) continue;
+        EXPECT_NE(NthDevicePath(n, numbered), d.path) << "Com" << n;
+      }
+    }
+  }
 }
 
 TEST(SerialDevices, ThisMachineListsOnlyTheThreeKinds) {

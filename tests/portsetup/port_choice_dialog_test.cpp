@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "modal_watcher.h"
 
@@ -37,8 +38,9 @@ TEST(PortChoiceDialog, ShowsItsTextsAndTheDevicesPresent) {
   EXPECT_EQ(dialog.PortList()->itemText(0), "Com1  /dev/ttyUSB0  (FT232R USB UART)");
   EXPECT_EQ(dialog.PortList()->itemText(1), "Com2  /dev/ttyACM0");
   EXPECT_EQ(dialog.PortList()->itemText(2), "/dev/ttyS4");
-  EXPECT_EQ(dialog.PortList()->currentIndex(), 0);
+  EXPECT_EQ(dialog.PortList()->currentIndex(), -1);  // nothing chosen yet
   EXPECT_NE(ButtonNamed(&dialog, "OK"), nullptr);
+  EXPECT_FALSE(ButtonNamed(&dialog, "OK")->isEnabled());
   EXPECT_NE(ButtonNamed(&dialog, "Cancel"), nullptr);
 }
 
@@ -62,9 +64,44 @@ TEST(PortChoiceDialog, OkGivesTheChosenDeviceAnyOtherEndNothing) {
     EXPECT_FALSE(ChoosePort(kDevices));
   }
   {
-    ModalWatcher watcher([](QWidget* modal) { ButtonNamed(modal, "OK")->click(); });
+    bool okEnabled = true;
+    ModalWatcher watcher([&](QWidget* modal) {
+      okEnabled = ButtonNamed(modal, "OK")->isEnabled();
+      ButtonNamed(modal, "OK")->click();
+      if (modal->isVisible()) ButtonNamed(modal, "Cancel")->click();
+    });
     EXPECT_FALSE(ChoosePort({}));  // nothing to choose
+    EXPECT_FALSE(okEnabled);
   }
+}
+
+// Enter does nothing until the user picks a device: no key press opens the first
+// device listed (which may be the machine's console line).
+TEST(PortChoiceDialog, EnterOpensOnlyADevicePickedByTheUser) {
+  bool openAfterFirstEnter = false;
+  bool okEnabledBeforePick = true;
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* list = modal->findChild<QComboBox*>();
+    list->setFocus();
+    okEnabledBeforePick = ButtonNamed(modal, "OK")->isEnabled();
+    QTest::keyClick(list, Qt::Key_Return);
+    openAfterFirstEnter = modal->isVisible();
+    QTest::keyClick(list, Qt::Key_Down);  // picks the first entry
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+  });
+  const auto chosen = ChoosePort(kDevices);
+  EXPECT_FALSE(okEnabledBeforePick);
+  EXPECT_TRUE(openAfterFirstEnter);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->devicePath, "/dev/ttyACM0");
+}
+
+TEST(PortChoiceDialog, MarksTheSystemConsole) {
+  EXPECT_EQ(OfferedDeviceText({0, "/dev/ttyS0", "", true}), "/dev/ttyS0  (console)");
+  EXPECT_EQ(OfferedDeviceText({3, "/dev/ttyUSB0", "FT232R USB UART", true}),
+            "Com3  /dev/ttyUSB0  (FT232R USB UART)  (console)");
+  EXPECT_EQ(OfferedDeviceText({0, "/dev/ttyS4", "", false}), "/dev/ttyS4");
 }
 
 }  // namespace

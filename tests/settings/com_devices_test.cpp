@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "port/com_numbering.h"
 #include "port/serial_devices.h"
 #include "settings/com_device_map.h"
 #include "settings/com_device_resolver.h"
@@ -34,6 +35,34 @@ TEST(ComDeviceMap, PortsEntryFirstThenTheNthDevicePresent) {
   EXPECT_EQ(ComDevicePath(2, ports, {}), "/dev/pts/7");
 }
 
+// The system console is left out of the numbering, and a "Ports" entry still maps
+// a number to it.
+TEST(ComDeviceMap, TheConsoleIsReachedOnlyThroughAPortsEntry) {
+  std::vector<port::SerialDevice> devices(3);
+  devices[0].path = "/dev/ttyUSB0";
+  devices[1].path = "/dev/ttyS1";
+  devices[2].path = "/dev/ttyS0";
+  devices[2].systemConsole = true;
+  const std::vector<std::string> numbered = port::NumberedDevicePaths(devices);
+  const std::vector<IniEntry> ports = {{"Com4", "/dev/ttyS0"}};
+  EXPECT_EQ(ComDevicePath(1, ports, numbered), "/dev/ttyUSB0");
+  EXPECT_EQ(ComDevicePath(2, ports, numbered), "/dev/ttyS1");
+  EXPECT_EQ(ComDevicePath(3, ports, numbered), std::nullopt);
+  EXPECT_EQ(ComDevicePath(4, ports, numbered), "/dev/ttyS0");
+
+  // On this machine: no unmapped number names the console line it may have.
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  const ComDeviceSnapshot snapshot(folder / "none.INI");
+  for (const port::SerialDevice& device : port::ListSerialDevices()) {
+    if (!device.systemConsole) continue;
+    for (std::uint16_t n = 1; n <= 12; ++n) {
+      EXPECT_NE(ResolveComDevice(folder / "none.INI", n), device.path) << n;
+      EXPECT_NE(snapshot.Resolve(n), device.path) << n;
+    }
+  }
+}
+
 TEST(ComDeviceResolver, ReadsThePortsSectionOfTheSettingsFile) {
   TempFolder folder;
   ASSERT_TRUE(folder.ok());
@@ -48,7 +77,7 @@ TEST(ComDeviceResolver, ReadsThePortsSectionOfTheSettingsFile) {
   EXPECT_EQ(ResolveComDevice(settings, 0), std::nullopt);
   EXPECT_EQ(ResolveComDevice(folder / "none.INI", 60000), std::nullopt);
   // Unmapped numbers are the devices present, in order.
-  const std::vector<std::string> present = port::DevicePaths(port::ListSerialDevices());
+  const std::vector<std::string> present = port::NumberedDevicePaths(port::ListSerialDevices());
   EXPECT_EQ(ResolveComDevice(settings, 3), ComDevicePath(3, {}, present));
   EXPECT_EQ(testing::ReadBytes(settings), "[Form]\r\nTop=1\r\n[PORTS]\r\ncom1 = " + device +
                                               "\r\nCom2=" + (folder / "gone") + "\r\n");

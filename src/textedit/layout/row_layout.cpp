@@ -65,7 +65,7 @@ RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<Ro
         bytes = 2;
         wide = 2;
       } else {
-        kind = CellKind::NoChar;
+        kind = b == cp936::kEuroSign ? CellKind::Euro : CellKind::NoChar;
       }
     }
     if (wide <= 0 || column + wide > width) return {start + i, false};

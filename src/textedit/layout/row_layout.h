@@ -35,6 +35,7 @@ enum class CellKind : std::uint8_t {
   Text,     // printable ASCII, one cell
   Wide,     // a double-byte character, two cells
   Tab,      // blank up to the next tab stop
+  Euro,     // 0x80, the euro sign: a single-byte character, one cell
   Control,  // a control byte, shown as a symbol in one cell
   NoChar,   // a byte that forms no character, shown as a symbol in one cell
   Break,    // CR LF, lone CR or lone LF: ends the row, no cell

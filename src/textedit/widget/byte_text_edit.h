@@ -10,9 +10,11 @@
 //   Rows wrap at the view's width (always); a double-byte character is never split
 //   across rows. CR LF, a lone CR and a lone LF each end a row (for drawing only;
 //   the model's lines stay split at CR LF alone). Tabs reach multiples of 8 columns.
-// - Bytes without a visible form are drawn dim, one cell each: control bytes as
-//   their control pictures (U+2400 to U+241F, DEL as U+2421), bytes that form no
-//   character (0x80, 0xFF, a lead byte without its trail byte) as a middle dot.
+// - Bytes without a visible form are drawn dim, one cell each, by the view itself
+//   (cell_pictures.h), so that they show whatever fonts are installed: control
+//   bytes as their two hexadecimal digits one above the other ("1B" for ESC),
+//   bytes that form no character (0xFF, a lead byte without its trail byte) as a
+//   middle dot. 0x80 is the euro sign, as the codec has it, narrowed into one cell.
 //   A double-byte character whose two bytes came in two writes shows as one
 //   character once both are there, since the rows near a change are rescanned.
 // - Rows are found through RowLayout (row_layout.h): a sparse list of checkpoints,

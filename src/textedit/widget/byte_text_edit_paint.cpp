@@ -5,17 +5,15 @@
 #include <vector>
 
 #include "byte_text_edit_impl.h"
+#include "cell_pictures.h"
 #include "text_decode.h"
 
 namespace tarsimo::textedit {
 
 namespace {
 
-QChar SymbolOf(const RowCell& cell, int byte) {
-  if (cell.kind == CellKind::NoChar) return QChar(0x00B7);  // middle dot
-  if (byte == 0x7F) return QChar(0x2421);                   // symbol for delete
-  return QChar(0x2400 + byte);                              // control pictures
-}
+constexpr QChar kEuroSign = QChar(0x20AC);
+constexpr QChar kMiddleDot = QChar(0x00B7);  // a byte that forms no character
 
 struct RowPainter {
   QPainter& painter;
@@ -23,8 +21,12 @@ struct RowPainter {
   ByteReader& reader;
   QColor text, selectedText, selectedBack;
   std::size_t selStart, selEnd;
+  QFont digitFont;
 
   double X(int column) const { return impl.margin + column * impl.cellWidth; }
+  QRectF CellRect(const RowCell& cell, int y) const {
+    return QRectF(X(cell.column), y, impl.cellWidth, impl.rowHeight);
+  }
   bool Selected(const RowCell& cell) const {
     return cell.position >= selStart && cell.position < selEnd;
   }
@@ -53,16 +55,28 @@ struct RowPainter {
         DrawRun(cells, i, j, run, y, selected ? selectedText : text);
         i = j;
       } else {
-        if (cell.kind == CellKind::Control || cell.kind == CellKind::NoChar) {
-          QColor dim = Selected(cell) ? selectedText : text;
-          dim.setAlpha(150);
-          painter.setPen(dim);
-          painter.drawText(QRectF(X(cell.column), y, impl.cellWidth, impl.rowHeight),
-                           Qt::AlignCenter, QString(SymbolOf(cell, reader.At(cell.position))));
-        }
+        DrawAlone(cell, y);
         ++i;
       }
     }
+  }
+
+  // A cell drawn by itself: the pictures of bytes without a glyph of their own, dim,
+  // and the euro sign, narrowed into its cell.
+  void DrawAlone(const RowCell& cell, int y) {
+    QColor colour = Selected(cell) ? selectedText : text;
+    if (cell.kind == CellKind::Euro) {
+      painter.setPen(colour);
+      DrawFittedCharacter(painter, CellRect(cell, y), y + impl.ascent, QString(kEuroSign),
+                          impl.font);
+      return;
+    }
+    colour.setAlpha(150);
+    painter.setPen(colour);
+    if (cell.kind == CellKind::Control)
+      DrawControlPicture(painter, CellRect(cell, y), reader.At(cell.position), digitFont);
+    else if (cell.kind == CellKind::NoChar)
+      painter.drawText(CellRect(cell, y), Qt::AlignCenter, QString(kMiddleDot));
   }
 
   void DrawRun(const std::vector<RowCell>& cells, std::size_t from, std::size_t to,
@@ -101,7 +115,8 @@ void ByteTextEdit::paintEvent(QPaintEvent*) {
                   pal.color(QPalette::HighlightedText),
                   pal.color(QPalette::Highlight),
                   selStart,
-                  selEnd};
+                  selEnd,
+                  ControlDigitFont(impl.font, impl.rowHeight)};
   const int rowsInSight = viewport()->height() / impl.rowHeight + 1;
   std::vector<RowCell> cells;
   std::size_t start = impl.topPosition;

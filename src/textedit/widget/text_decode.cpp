@@ -23,10 +23,10 @@ void AppendPiece(QString& out, std::string_view piece, std::size_t characters) {
   const unsigned char* data = Bytes(piece);
   for (std::size_t p = 0; p < piece.size();) {
     const std::size_t length = cp936::CharLengthAt(data, piece.size(), p);
-    if (length == 1) {
+    if (length == 1 && data[p] < 0x80) {
       out += QChar(data[p]);
     } else {
-      const QString one = FromCp936(piece.substr(p, 2));
+      const QString one = FromCp936(piece.substr(p, length));
       out += one.size() == 1 ? one.at(0) : QChar(QChar::ReplacementCharacter);
     }
     p += length;
@@ -48,7 +48,7 @@ QString DecodeOnePerCharacter(std::string_view bytes) {
   std::size_t characters = 0;
   for (std::size_t p = 0; p < bytes.size();) {
     const std::size_t length = cp936::CharLengthAt(data, bytes.size(), p);
-    if (length == 1 && data[p] >= 0x80) {
+    if (length == 1 && !cp936::IsSingleByteCharacter(data[p])) {
       AppendPiece(out, bytes.substr(pieceStart, p - pieceStart), characters);
       out += QChar(QChar::ReplacementCharacter);
       pieceStart = p + 1;

@@ -1,8 +1,9 @@
 #pragma once
 // Decoding of the view's bytes for drawing, the input method and accessibility:
 // one QChar per character of code page 936 (a double-byte character is one QChar,
-// every other byte one), so character offsets and cells stay in step. Bytes that
-// form no character become U+FFFD; control bytes stay as they are.
+// every other byte one), so character offsets and cells stay in step. 0x80 is the
+// euro sign, as the codec has it; bytes that form no character become U+FFFD;
+// control bytes stay as they are.
 
 #include <QString>
 #include <cstddef>

@@ -115,7 +115,7 @@ TEST_F(ReceiveWindowTest, ControlBytesTakeACellAndASplitCharacterJoins) {
   EXPECT_EQ(ViewPicture(), split);
 
   form->Btn_ClearView->click();
-  Arrive("\x80\x80Z");  // two bytes that form no character
+  Arrive("\xFF\xFFZ");  // two bytes that form no character
   EXPECT_NE(ViewPicture(), split);
 }
 

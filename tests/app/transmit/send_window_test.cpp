@@ -50,6 +50,28 @@ TEST_F(SendWindowTest, TypedTextReachesTheLineAndIsCounted) {
   }
 }
 
+// The receive view shows what the send box sends: "€" goes out as 0x80, the code
+// page's byte for it, and 0x80 coming in shows as the same "€".
+TEST_F(SendWindowTest, TheEuroSignGoesOutAs0x80AndComesBackAsItself) {
+  StartOnCom1();
+  CommitIntoSendBox(QString::fromUtf8("€"));
+  Click(form->Btn_Send);
+  EXPECT_EQ(Line(1, 1), QByteArray("\x80"));
+
+  Device(1).write(QByteArray("\x80"));
+  ASSERT_TRUE(WaitUntil([&] { return form->RecvCount == 1; }));
+  EXPECT_EQ(form->Memo_Show->Text(), "\x80");
+  form->CB_HexGet->setFocus();  // no caret in the pictures
+  RunEventsFor(30);
+  const auto cell = [](textedit::ByteTextEdit* view) {
+    return view->viewport()->grab(view->PositionRect(0)).toImage();
+  };
+  EXPECT_EQ(cell(form->Memo_Show), cell(form->SendMemo));
+  form->Memo_Show->SetText("\xFF");  // a byte that forms no character looks otherwise
+  RunEventsFor(30);
+  EXPECT_NE(cell(form->Memo_Show), cell(form->SendMemo));
+}
+
 TEST_F(SendWindowTest, ClosedPortSendsAndCountsNothing) {
   StartOnCom1();
   TypeIntoSendBox("Hello");

@@ -234,7 +234,8 @@ TEST(ByteTextModelFind, Boundaries) {
        "\xB0\xB0", 1, std::nullopt},
       {"\xB0\xA1"
        "B\xB0\xA1",
-       "\xB0\xA1", 1, 3},  // from inside a character
+       "\xB0\xA1", 1, 3},              // from inside a character
+      {"\x81\x80\x80", "\x80", 0, 2},  // a trail byte first, then the euro sign
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text) + " / " + testing::PrintToString(c.needle) +

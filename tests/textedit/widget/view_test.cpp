@@ -1,9 +1,12 @@
 // What the byte text edit shows: the font grid, rows in the widget, following the
 // end of the text or keeping the user's place, and the pixels of Chinese text.
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 #include "common/cp936.h"
@@ -103,7 +106,7 @@ TEST_F(WidgetTest, FollowsNewTextAtTheEndAndKeepsThePlaceOtherwise) {
 TEST_F(WidgetTest, DrawsChineseAndSymbolsInTheirCells) {
   edit.SetText(kNiHao +
                "\x01"
-               "\x80");
+               "\xFF");
   QApplication::processEvents();
   const QImage image = edit.viewport()->grab().toImage();
   const QRgb background = edit.viewport()->palette().color(QPalette::Base).rgb();
@@ -124,6 +127,108 @@ TEST_F(WidgetTest, DrawsChineseAndSymbolsInTheirCells) {
   // Cells past the text stay blank (the caret aside, which stands after the text).
   const QRect rest(edit.PositionRect(5).right() + 4, 0, 60, ni.height());
   EXPECT_EQ(inkIn(rest), 0);
+}
+
+// The picture of one cell, without the caret.
+QImage CellPicture(ByteTextEdit& edit, std::size_t position) {
+  return edit.viewport()
+      ->grab(edit.PositionRect(position))
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// What a cell shows when its character is drawn as text the view's way, dim, and
+// no installed font has it: the empty box of a missing glyph.
+QImage MissingGlyphPicture(ByteTextEdit& edit, QChar character) {
+  const QRect cell = edit.PositionRect(0);
+  QImage image(cell.size(), QImage::Format_RGB32);
+  image.fill(edit.viewport()->palette().color(QPalette::Base));
+  QPainter painter(&image);
+  painter.setFont(edit.font());
+  QColor dim = edit.palette().color(QPalette::Text);
+  dim.setAlpha(150);
+  painter.setPen(dim);
+  painter.drawText(QRectF(0, 0, cell.width(), cell.height()), Qt::AlignCenter, QString(character));
+  return image;
+}
+
+// Every control byte that takes a cell shows a picture of its own there, drawn by
+// the view, so that none looks like another, like a blank or like the box of a glyph
+// no font has. Tab, CR and LF keep their places: blank up to the tab stop, the end
+// of the row.
+TEST_F(WidgetTest, EveryControlByteHasAPictureOfItsOwnInOneCell) {
+  edit.clearFocus();
+  QApplication::processEvents();
+  edit.SetText(" ");
+  QApplication::processEvents();
+  const QImage blank = CellPicture(edit, 0);
+  const QImage missing[] = {MissingGlyphPicture(edit, QChar(0x2400)),
+                            MissingGlyphPicture(edit, QChar(0x2421))};
+
+  std::vector<std::pair<int, QImage>> pictures;
+  std::vector<int> blankOrBox;
+  for (int byte = 0; byte <= 0x7F; byte = byte == 0x1F ? 0x7F : byte + 1) {
+    if (byte == '\t' || byte == '\n' || byte == '\r') continue;
+    SCOPED_TRACE(byte);
+    edit.SetText(std::string(1, static_cast<char>(byte)) + "A");
+    QApplication::processEvents();
+    EXPECT_EQ(edit.RowCount(), 1u);
+    EXPECT_DOUBLE_EQ(edit.PositionRect(1).left() - edit.PositionRect(0).left(),
+                     edit.CellSize().width());
+    const QImage picture = CellPicture(edit, 0);
+    if (picture == blank || picture == missing[0] || picture == missing[1])
+      blankOrBox.push_back(byte);
+    pictures.emplace_back(byte, picture);
+  }
+  ASSERT_EQ(pictures.size(), 30u);
+  EXPECT_EQ(blankOrBox, std::vector<int>{});
+  std::vector<std::pair<int, int>> alike;
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    for (std::size_t j = i + 1; j < pictures.size(); ++j)
+      if (pictures[i].second == pictures[j].second)
+        alike.emplace_back(pictures[i].first, pictures[j].first);
+  EXPECT_EQ(alike, (std::vector<std::pair<int, int>>{}));
+
+  edit.SetText("\t\r\n\rA\nB");
+  QApplication::processEvents();
+  EXPECT_EQ(edit.RowCount(), 4u);
+  QImage tabStop(8 * blank.width(), blank.height(), QImage::Format_RGB32);
+  tabStop.fill(blank.pixel(0, 0));
+  EXPECT_EQ(CellPicture(edit, 0), tabStop);
+  EXPECT_EQ(edit.PositionRect(4).top(), 2 * edit.CellSize().height());  // A after CR LF, CR
+}
+
+// 0x80 is the code page's euro sign: typed "€" gives it, and it shows as "€" in one
+// cell of its own (narrowed, its glyph being two cells wide), the caret stepping
+// over it as over any single-byte character.
+TEST_F(WidgetTest, TheEuroSignIsTheByte0x80AndShowsInOneCell) {
+  Commit(QString::fromUtf8("A€B"));
+  EXPECT_EQ(edit.Text(),
+            "A\x80"
+            "B");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&edit)->textInterface()->text(0, 3),
+            QString::fromUtf8("A€B"));
+  edit.SetSelStart(0);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(edit.SelStart(), 1u);
+  EXPECT_EQ(edit.SelLength(), 1u);
+
+  edit.clearFocus();
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(edit.PositionRect(2).left() - edit.PositionRect(0).left(),
+                   2 * edit.CellSize().width());
+  const QImage euro[] = {CellPicture(edit, 0), CellPicture(edit, 1), CellPicture(edit, 2)};
+  edit.SetText("A B");
+  QApplication::processEvents();
+  EXPECT_EQ(euro[0], CellPicture(edit, 0));  // nothing of it reaches the cells beside
+  EXPECT_EQ(euro[2], CellPicture(edit, 2));
+  EXPECT_NE(euro[1], CellPicture(edit, 1));
+  edit.SetText(
+      "A\xFF"
+      "B");  // a byte that forms no character: the dot
+  QApplication::processEvents();
+  EXPECT_NE(euro[1], CellPicture(edit, 1));
 }
 
 TEST_F(WidgetTest, SelectionShowsOnlyWithTheFocus) {
