@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-wqy-zenhei
   unrtf
+  xvfb openbox libx11-dev
 )
 
 missing=()

@@ -85,16 +85,33 @@ void TMainForm::SetOuterSize(const QSize& size) {
 void TMainForm::setVisible(bool visible) {
   // The first show runs before the window is drawn, so that a port that fails to
   // open is reported before the window appears.
-  if (visible && !shown_) {
+  const bool first = visible && !shown_;
+  if (first) {
     shown_ = true;
     RunGuarded([this] { FormShow(); });
+    const QRect outer = frameGeometry();
+    placement_.Want({outer.topLeft(), HeldToMinimum(outer.size())});
   }
   QMainWindow::setVisible(visible);
+  if (first) placement_.Check();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   RunGuarded([this] { FormResize(); });
+  placement_.Check();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  placement_.Check();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A window manager that frames the window without moving its inside sends no move;
+  // it activates the window it has just mapped.
+  if (event->type() == QEvent::ActivationChange) placement_.Check();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_placement.h"
 #include "port/com_port.h"
 #include "portsetup/port_choice_dialog.h"
 #include "portsetup/port_reopen.h"
@@ -85,7 +86,10 @@ class TMainForm : public QMainWindow {
   // Replace the clock of the status bar (tests).
   void SetClock(Clock clock);
 
-  // The outer size (frame included) and its setter.
+  // The outer size (frame included) and its setter. Until a window manager has framed
+  // the window its frame is its inside; the bounds the window has when it is first
+  // shown are its outer bounds, and the frame is brought to them once it exists
+  // (frame_placement.h).
   QSize OuterSize() const;
   void SetOuterSize(const QSize& size);
 
@@ -203,6 +207,8 @@ class TMainForm : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -227,6 +233,7 @@ class TMainForm : public QMainWindow {
   DeviceResolver resolver_;
   DeviceLister lister_;
   Clock clock_;
+  FramePlacement placement_{*this};
   bool shown_ = false;
 };
 
