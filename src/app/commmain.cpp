@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "about/about.h"
+#include "app/blocked_close_filter.h"
 #include "app/clock_text.h"
 #include "app/main_form_devices.h"
 #include "app/main_form_settings.h"
@@ -53,11 +54,14 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     return portsetup::ChoosePort(lister_ ? lister_() : std::vector<portsetup::OfferedDevice>{});
   });
   CB_ComNum->SetBeforePopup([this] { RefreshPortTooltips(); });
+  closeFilter_ =
+      std::make_unique<BlockedCloseFilter>(*this, [this] { return sender_ && sender_->Busy(); });
   Timer_WatchState->start();
   RunGuarded([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() {
+  closeFilter_.reset();
   // The port closes before the controls its trigger writes to are gone.
   delete ComPort1;
   ComPort1 = nullptr;
@@ -131,6 +135,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     ShowUnknownException();
     event->ignore();
   }
+  if (event->isAccepted()) EndSendsAtClose();
 }
 
 // ---- Window events

@@ -16,6 +16,10 @@
 //   state from code runs its handler when the state changes.
 // - The first show keeps the caption and the port selection that FormCreate
 //   restored, and opens the port that the port selector then shows.
+// - A close that comes while a send is under way, or while a box of a send stands,
+//   also ends the sends at their next piece, drops the bytes still waiting in the
+//   port and ends the boxes, so that the program ends as at any close; the window
+//   manager's close reaches the window even while such a box blocks it.
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -62,6 +66,7 @@ class Sender;
 
 namespace tarsimo::app {
 
+class BlockedCloseFilter;
 class TShape;
 class TStatusBar;
 
@@ -217,6 +222,7 @@ class TMainForm : public QMainWindow {
   void BindHandlers();
   void BuildReceiver();
   void BuildSender();
+  void EndSendsAtClose();
   void PaintLamp(const QColor& colour);
   portsetup::PortBoxReading ReadPortBox() const;
   void RefreshPortTooltips();
@@ -229,6 +235,7 @@ class TMainForm : public QMainWindow {
   } lastSave_;
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
+  std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
   DeviceResolver resolver_;
   DeviceLister lister_;

@@ -12,8 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRect>
+#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <memory>
