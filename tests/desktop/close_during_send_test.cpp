@@ -87,6 +87,7 @@ TEST_F(CloseDuringSendTest, TheSendEndsTheProgramEndsAndThePortIsFree) {
   };
   const Case cases[] = {
       {"during a send", QStringLiteral("send=%1").arg(kSendSize), false},
+      {"during an automatic send", QStringLiteral("auto=%1").arg(kSendSize), false},
       {"while a box of a nested send stands", QStringLiteral("send=%1,box").arg(kSendSize), true},
   };
   const std::string pattern = SendPattern(kSendSize);

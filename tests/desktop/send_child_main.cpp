@@ -7,9 +7,10 @@
 //   send=N       N bytes of the send pattern in the send box, sent with Btn_Send
 //   send=N,box   the same, and during the send the close-port switch is checked and
 //                Btn_Send clicked again, whose send then shows "串口未打开。"
+//   auto=N       N bytes of the send pattern, sent by automatic sending every 50 ms
 //   autobox      the close-port switch checked and automatic sending switched on
 //                every 50 ms, whose tick shows "串口未打开。"
-// It prints "sending" when it clicks Btn_Send, "box=<text>" when a modal box stands,
+// It prints "sending" when it starts sending, "box=<text>" when a modal box stands,
 // and "ended" when the message loop has ended.
 
 #include <QApplication>
@@ -38,7 +39,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   tarsimo::app::SetUpApplication();
   if (argc != 2) {
-    std::fprintf(stderr, "usage: send_child send=N[,box] | autobox\n");
+    std::fprintf(stderr, "usage: send_child send=N[,box] | auto=N | autobox\n");
     return 2;
   }
   const QString what = QString::fromLocal8Bit(argv[1]);
@@ -63,8 +64,14 @@ int main(int argc, char* argv[]) {
       mainForm.CB_AutoSend->setChecked(true);
       return;
     }
-    const QStringList parts = what.mid(5).split(',');
+    const QStringList parts = what.section('=', 1).split(',');
     mainForm.SendMemo->SetText(tarsimo::testing::SendPattern(parts[0].toULongLong()));
+    if (what.startsWith("auto=")) {
+      Print("sending");
+      mainForm.Edt_Interval->setText(QStringLiteral("50"));
+      mainForm.CB_AutoSend->setChecked(true);
+      return;
+    }
     if (parts.contains("box")) {
       // Runs between two pieces of the send below.
       QTimer::singleShot(500, &mainForm, [&] {
