@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev
   fonts-wqy-zenhei
   unrtf
-  xvfb libxcb1-dev
+  xvfb openbox libx11-dev libxcb1-dev
 )
 
 missing=()

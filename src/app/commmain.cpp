@@ -11,6 +11,7 @@
 #include "app/clock_text.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
+#include "blocked_close_filter.h"
 #include "common/codec.h"
 #include "common/error_display.h"
 #include "main_form_devices.h"
@@ -55,11 +56,14 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     return portsetup::ChoosePort(lister_ ? lister_() : std::vector<portsetup::OfferedDevice>{});
   });
   CB_ComNum->SetBeforePopup([this] { RefreshPortTooltips(); });
+  closeFilter_ =
+      std::make_unique<BlockedCloseFilter>(*this, [this] { return sender_ && sender_->Busy(); });
   Timer_WatchState->start();
   RunGuarded([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() {
+  closeFilter_.reset();
   // The port closes before the controls its trigger writes to are gone.
   delete ComPort1;
   ComPort1 = nullptr;
@@ -88,16 +92,33 @@ void TMainForm::SetOuterSize(const QSize& size) {
 void TMainForm::setVisible(bool visible) {
   // The first show runs before the window is drawn, so that a port that fails to
   // open is reported before the window appears.
-  if (visible && !shown_) {
+  const bool first = visible && !shown_;
+  if (first) {
     shown_ = true;
     RunGuarded([this] { FormShow(); });
+    const QRect outer = frameGeometry();
+    placement_.Want({outer.topLeft(), HeldToMinimum(outer.size())});
   }
   QMainWindow::setVisible(visible);
+  if (first) placement_.Check();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   RunGuarded([this] { FormResize(); });
+  placement_.Check();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  placement_.Check();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A window manager that frames the window without moving its inside sends no move;
+  // it activates the window it has just mapped.
+  if (event->type() == QEvent::ActivationChange) placement_.Check();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -117,6 +138,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     ShowUnknownException();
     event->ignore();
   }
+  if (event->isAccepted()) EndSendsAtClose();
 }
 
 // ---- Window events

@@ -17,6 +17,10 @@
 // - The first show keeps the caption and the port selection that FormCreate
 //   restored, and opens the port that the port selector then shows: Com1 when no
 //   entry was restored.
+// - A close that comes while a send is under way, or while a box of a send stands,
+//   also ends the sends at their next piece, drops the bytes still waiting in the
+//   port and ends the boxes, so that the program ends as at any close; the window
+//   manager's close reaches the window even while such a box blocks it.
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_placement.h"
 #include "port/com_port.h"
 #include "portsetup/port_choice_dialog.h"
 #include "portsetup/port_reopen.h"
@@ -62,6 +67,7 @@ class Sender;
 
 namespace tarsimo::app {
 
+class BlockedCloseFilter;
 class TShape;
 class TStatusBar;
 
@@ -89,7 +95,10 @@ class TMainForm : public QMainWindow {
   // Replace the clock of the status bar (tests).
   void SetClock(Clock clock);
 
-  // The outer size (frame included) and its setter.
+  // The outer size (frame included) and its setter. Until a window manager has framed
+  // the window its frame is its inside; the bounds the window has when it is first
+  // shown are its outer bounds, and the frame is brought to them once it exists
+  // (frame_placement.h).
   QSize OuterSize() const;
   void SetOuterSize(const QSize& size);
 
@@ -207,6 +216,8 @@ class TMainForm : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -215,6 +226,7 @@ class TMainForm : public QMainWindow {
   void BindHandlers();
   void BuildReceiver();
   void BuildSender();
+  void EndSendsAtClose();
   void PaintLamp(const QColor& colour);
   portsetup::ReopenCollaborators ReopenWith();
   portsetup::PortBoxReading ReadPortBox() const;
@@ -228,11 +240,13 @@ class TMainForm : public QMainWindow {
   } lastSave_;
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
+  std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
   DeviceResolver resolver_;
   DeviceSnapshot snapshot_;
   DeviceLister lister_;
   Clock clock_;
+  FramePlacement placement_{*this};
   bool shown_ = false;
 };
 

@@ -1,8 +1,10 @@
 // The send area's handlers: sending, automatic sending, the interval's key filter,
 // loading and clearing the send box. The logic lives in transmit/.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QThread>
@@ -57,6 +59,19 @@ void TMainForm::Btn_OpenFileClick() {
 
 void TMainForm::Btn_ClearMomeClick() {
   SendMemo->Clear();
+}
+
+void TMainForm::EndSendsAtClose() {
+  if (!sender_->Busy()) return;
+  sender_->Stop();
+  Timer_AutoSend->stop();
+  // Nothing more goes to the line: closing drops what still waits in the port.
+  ComPort1->SetOpen(false);
+  // The boxes a send waits on end, so that the send and its box's loop can end.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(top);
+    if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+  }
 }
 
 }  // namespace tarsimo::app

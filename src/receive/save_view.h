@@ -5,7 +5,14 @@
 // - The document is streamed from the view's text straight into a temporary file
 //   beside the target, which replaces the target only once every byte is written
 //   (QSaveFile). A save that fails at any point leaves the target as it was (or
-//   absent) and no half-written file anywhere.
+//   absent) and no half-written file anywhere. The replacement keeps the old file's
+//   mode and owner.
+// - An existing file is written in place instead, as the file itself, truncated
+//   first, when a replacement would change what the file is: when it has other names
+//   (hard links), when no file can be made in its folder, when the user may not give
+//   a replacement the file's owner, and when the user may not write the file (the
+//   opening then fails, and the file stays as it was). Its inode, owner, mode and
+//   links stay; a write that fails part way leaves what was written before.
 // - Failures are exceptions whose messages are shown to the user as they stand
 //   (bytes in code page 936, like every text of the program).
 

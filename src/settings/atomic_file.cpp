@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +79,20 @@ std::string FinalTarget(std::string path) {
     path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
   }
   ThrowErrno("too many symbolic links", ELOOP);
+}
+
+// Writes every byte at `offset` and on.
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return true;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -182,6 +197,45 @@ std::string WriteTemp(int dirFd, const std::string& name, std::string_view bytes
   return temp.name;
 }
 
+// The calling user may write the file (an existing one) or make files in the folder:
+// the system's permission check for the effective user, so root passes.
+bool MayWrite(int dirFd, const char* name) {
+  return ::faccessat(dirFd, name, W_OK, AT_EACCESS) == 0;
+}
+
+bool IsPermissionError(int err) {
+  return err == EACCES || err == EPERM;
+}
+
+// Writes `bytes` into the existing file itself. The old bytes stay whole until the
+// new ones have room: a longer text first gets the part beyond the old end written
+// and flushed, so that a full disk or a file size limit fails while the old text is
+// untouched (it is cut back to its length). Then the text is written from the start,
+// cut to its length and flushed. Between these last writes a crash can leave a mix.
+void WriteInPlace(int dirFd, const std::string& name, std::string_view bytes) {
+  UniqueFd fd(::openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.valid()) ThrowErrno("open file for writing");
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) ThrowErrno("stat file");
+  if (!S_ISREG(st.st_mode)) ThrowErrno("not a regular file", EINVAL);
+  const auto oldSize = static_cast<std::size_t>(st.st_size);
+  if (bytes.size() > oldSize) {
+    if (!WriteAllAt(fd.get(), bytes.substr(oldSize), static_cast<off_t>(oldSize)) ||
+        ::fsync(fd.get()) != 0) {
+      const int err = errno;
+      if (::ftruncate(fd.get(), static_cast<off_t>(oldSize)) != 0) {
+        // The old text is whole either way; only a tail of the new one may stay.
+      }
+      ThrowErrno("extend file", err);
+    }
+  }
+  if (!WriteAllAt(fd.get(), bytes.substr(0, std::min(bytes.size(), oldSize)), 0))
+    ThrowErrno("write file");
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) ThrowErrno("truncate file");
+  if (::fsync(fd.get()) != 0) ThrowErrno("flush file");
+  if (fd.Close() != 0) ThrowErrno("close file");
+}
+
 // Waits at most kLockPatience for the lock, so a writer that hangs (stopped in a
 // debugger, say) never hangs this one; false when the update goes on unlocked.
 bool LockFolder(int dirFd) {
@@ -256,12 +310,26 @@ void UpdateFileAtomically(
     ThrowErrno("stat file");
   }
 
+  // A file the user may not write stays as it is, although the folder would let a
+  // replacement take its name.
+  if (current && !MayWrite(dir.get(), name.c_str())) ThrowErrno("file not writable");
+
   const std::string replacement = change(current);
+  if (current && !MayWrite(dir.get(), ".")) {
+    // No file can be made beside it (the usual shared install).
+    WriteInPlace(dir.get(), name, replacement);
+    return;
+  }
   const std::string tempName =
       WriteTemp(dir.get(), name, replacement, old, tempKind == TempFileKind::kUnnamedFirst);
   if (::renameat(dir.get(), tempName.c_str(), dir.get(), name.c_str()) != 0) {
     const int err = errno;
     ::unlinkat(dir.get(), tempName.c_str(), 0);
+    // A folder that lets files be made but not replaced (sticky, another owner's file).
+    if (current && IsPermissionError(err)) {
+      WriteInPlace(dir.get(), name, replacement);
+      return;
+    }
     ThrowErrno("rename temporary file", err);
   }
   // The new file is in place for every reader; a folder that cannot be flushed

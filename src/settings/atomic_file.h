@@ -29,6 +29,17 @@
 // - Replacing gives the path a new file: other hard links to the old file keep the
 //   old contents, and extended attributes and ACLs of the old file are not carried
 //   over.
+// - An existing file that the user may not write (its permission bits, a read-only
+//   file system) is a failure, and the file stays byte for byte as it was, although
+//   the folder would let a replacement take its name.
+// - An existing file that the user may write in a folder where no file can be made
+//   (the usual shared install), or whose name the folder lets no other file take (a
+//   sticky folder), is written in place, flushed: a longer text first gets the part
+//   beyond the old end written and flushed, so that a full disk or a file size limit
+//   fails while the old text is whole (it is then cut back to its length); then the
+//   text is written from the start and cut to its length. Only a crash between these
+//   last two steps can leave a mix of old and new text. The file keeps its inode,
+//   owner, mode and links.
 // - Only regular files are replaced: a directory, a FIFO or a device at the path is
 //   a failure, and is never opened.
 
@@ -45,8 +56,9 @@ enum class TempFileKind { kUnnamedFirst, kNamedOnly };
 // Replaces the file at `path` by `change(current)`, where current is the file's
 // bytes or nothing when it does not exist yet, as described above. Throws
 // std::system_error when the file cannot be read or replaced (the file is then
-// unchanged and no temporary file is left); exceptions from `change` pass through
-// before anything is written.
+// unchanged and no temporary file is left, except for a failure of an in-place write
+// past its first step); exceptions from `change` pass through before anything is
+// written.
 void UpdateFileAtomically(
     const std::string& path,
     const std::function<std::string(const std::optional<std::string>&)>& change,

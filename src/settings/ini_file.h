@@ -7,8 +7,9 @@
 //   of the file. Every read reads the file anew; every write reads the current file,
 //   changes the one value and replaces the file at once and atomically (see
 //   atomic_file.h), so what another program wrote in between is kept and a kill at
-//   any moment leaves the old or the new file, never a torn one. Destroying the object
-//   has nothing left to flush.
+//   any moment leaves the old or the new file, never a torn one. A file the user may
+//   write in a folder where no file can be made beside it is written in place.
+//   Destroying the object has nothing left to flush.
 // - The text rules (sections, entries, letter case, duplicates, where a value is
 //   written, line ends) are those of ini_text.h; every line that a write does not
 //   change is kept byte for byte.
@@ -19,8 +20,9 @@
 //   empty value, other text or a number out of range gives the default. They are
 //   written in decimal with a "-" when negative. Booleans are read as integers whose
 //   default is 1 or 0 (non-zero is true) and written as "1" and "0".
-// - A write that cannot be done (missing folder, read-only place, a directory or
-//   device at the path, a full disk, a symbolic link loop...) throws EIniWriteError,
+// - A write that cannot be done (missing folder, read-only place, a file the user may
+//   not write, a directory or device at the path, a full disk, a symbolic link
+//   loop...) throws EIniWriteError,
 //   leaving the file as it was and no temporary file behind.
 // - A path that is a symbolic link is written through: its final target is
 //   replaced and the link stays.

@@ -53,7 +53,13 @@ void Sender::DropPendingTick() {
   std::erase(deferred_, Origin::Tick);
 }
 
+void Sender::Stop() {
+  stopped_ = true;
+  deferred_.clear();
+}
+
 void Sender::Start(Origin origin) {
+  if (stopped_) return;
   if (origin == Origin::Tick) {
     if (notOpenBoxes_ > 0) return;
     if (depth_ > 0) {
@@ -76,7 +82,7 @@ void Sender::Start(Origin origin) {
 void Sender::RunOutermost() {
   try {
     Send();
-    while (!deferred_.empty()) {
+    while (!deferred_.empty() && !stopped_) {
       deferred_.pop_front();
       Send();
     }
@@ -99,6 +105,7 @@ void Sender::Send() {
   const std::string_view all(source);
   const std::size_t pieces = all.size() / kPieceLength + 1;
   for (std::size_t k = 0; k < pieces; ++k) {
+    if (stopped_) return;
     const std::string_view piece = all.substr(k * kPieceLength, kPieceLength);
     if (hex) {
       SendHex(port_, piece);
@@ -107,15 +114,16 @@ void Sender::Send() {
     }
     WaitSendRoom(kRoomWanted);
   }
+  if (stopped_) return;
   AddSaturated(sendCount_, text.size());
   c_.setPanel1(SendPanelText(sendCount_));
 }
 
 void Sender::WaitSendRoom(std::int32_t room) {
   c_.processEvents();
-  while (port_.OutSize() - port_.PortOutputUsed() < room)
+  while (!stopped_ && port_.OutSize() - port_.PortOutputUsed() < room)
     c_.sleep(kPollStepMs);
-  c_.sleep(kFinalPauseMs);
+  if (!stopped_) c_.sleep(kFinalPauseMs);
 }
 
 }  // namespace tarsimo::transmit

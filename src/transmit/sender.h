@@ -25,6 +25,9 @@
 //   ticks meet only the sends and boxes of clicks and the deferred ticks run inside
 //   them. While sends outlast the interval, deferred ticks follow one another in the
 //   outermost send, the window answering between pieces, until sending is switched off.
+// - Stop ends every send under way at its next piece, uncounted, and keeps any
+//   further send from starting: the window stops its sends when it closes in the
+//   middle of one, from the events run between two pieces or from a box's own loop.
 // - The window supplies everything that needs it: the send text, the mode, "handle
 //   all pending events once", the sleep, the message box and status panel 1.
 
@@ -63,9 +66,13 @@ class Sender {
 
   // Automatic sending was switched off: a deferred tick no longer runs.
   void DropPendingTick();
+  // Ends every send under way at its next piece; no send starts any more.
+  void Stop();
 
   int Depth() const { return depth_; }  // sends under way, nested ones included
   std::size_t Deferred() const { return deferred_.size(); }
+  // A send is under way or waits, or a "串口未打开。" box of a send stands.
+  bool Busy() const { return depth_ > 0 || notOpenBoxes_ > 0 || !deferred_.empty(); }
 
  private:
   enum class Origin { Click, Tick };
@@ -78,6 +85,7 @@ class Sender {
   SendCollaborators c_;
   int depth_ = 0;
   int notOpenBoxes_ = 0;
+  bool stopped_ = false;
   std::deque<Origin> deferred_;
 };
 

@@ -171,6 +171,11 @@ TEST_F(IniWrite, KeepsTheFilePermissions) {
   WriteBytes(Path(), "[Form]\r\nTop=1\r\n");
   for (mode_t mode : {0640u, 0600u, 0664u, 0444u}) {
     ASSERT_EQ(::chmod(Path().c_str(), mode), 0);
+    // Only root may write a read-only file (ini_permissions_test.cpp).
+    if (mode == 0444u && ::geteuid() != 0) {
+      EXPECT_THROW(IniFile(Path()).WriteInteger("Form", "Top", 1), EIniWriteError);
+      continue;
+    }
     IniFile(Path()).WriteInteger("Form", "Top", static_cast<int>(mode));
     struct stat st {};
     ASSERT_EQ(::stat(Path().c_str(), &st), 0);

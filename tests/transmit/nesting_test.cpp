@@ -1,6 +1,6 @@
 // How sends that meet each other are kept bounded: ticks during a send wait for it
 // (at most one), ticks during a "串口未打开。" box are skipped, clicks nest up to a
-// fixed depth and wait beyond it.
+// fixed depth and wait beyond it; a stop ends them all.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,41 @@ TEST_F(SendTest, FailedSendEndsUncountedAndDropsWhatWaits) {
   EXPECT_TRUE(panel1.empty());
   EXPECT_EQ(sender.Deferred(), 0u);
   EXPECT_EQ(sender.Depth(), 0);
+}
+
+// The window closing in the middle of nested sends, with a tick waiting.
+TEST_F(SendTest, StopEndsEverySendAtItsNextPieceAndStartsNoMore) {
+  OpenPort();
+  box = std::string(64, 'a');
+  std::string line;
+  int runs = 0;
+  onEvents = [&] {
+    line += DrainedLine().toStdString();
+    if (++runs == 1) {
+      sender.Timer_AutoSendTimer();
+      box = std::string(48, 'b');
+      sender.Btn_SendClick();
+    } else if (runs == 2) {
+      sender.Stop();
+      EXPECT_EQ(sender.Deferred(), 0u);
+    }
+  };
+  sender.Btn_SendClick();
+  line += DrainedLine().toStdString();
+  EXPECT_EQ(line, std::string(16, 'a') + std::string(16, 'b'));
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(sendCount, 0);
+  EXPECT_TRUE(panel1.empty());
+  EXPECT_EQ(sender.Depth(), 0);
+  EXPECT_FALSE(sender.Busy());
+
+  sender.Btn_SendClick();
+  sender.Timer_AutoSendTimer();
+  port.SetOpen(false);
+  sender.Btn_SendClick();
+  EXPECT_TRUE(Line().isEmpty());
+  EXPECT_TRUE(messages.empty()) << "no send starts, not even to say the port is closed";
+  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// Brings a top-level window's outer frame to the bounds it was given before its first
+// show.
+//
+// Principles of operation
+// - The settings give the window's outer bounds, frame included, but a window
+//   manager's frame exists only once the window is mapped: until then the window can
+//   only be given its inner bounds, and the frame then grows around them.
+// - So the bounds the window holds right before its first show are taken as the
+//   outer bounds wanted. After the show and after every move, resize and activation,
+//   once the events then waiting have been handled (a change of state comes with
+//   changes of place and size, and the frame is only known after them), the window is
+//   given the inner bounds that put its frame on the wanted ones, in one request,
+//   provided the frame is known (it differs from the inner bounds) and the window is
+//   in its normal state. A window first shown maximised is so placed when it is
+//   first restored, once it no longer reports its maximised bounds.
+// - Nothing more is asked while a request is unanswered. It ends when the frame
+//   covers the wanted bounds, or after a few requests when the window manager keeps
+//   the window elsewhere (a screen too small, say), so that it never fights the
+//   window manager or the user.
+// - Without a frame (no window manager, a frameless platform) inner and outer bounds
+//   are the same, and nothing is left to correct; where the platform knows the frame
+//   before the show, the frame is already in place.
+
+#include <QRect>
+#include <optional>
+
+class QWidget;
+
+namespace tarsimo::app {
+
+class FramePlacement {
+ public:
+  explicit FramePlacement(QWidget& window) : window_(window) {}
+
+  // The outer bounds wanted, taken right before the first show.
+  void Want(const QRect& outer);
+  // Called after the show and at every move, resize and activation of the window.
+  void Check();
+
+ private:
+  void Place();
+
+  QWidget& window_;
+  std::optional<QRect> wanted_;
+  std::optional<QRect> maximisedFrame_;
+  std::optional<QRect> requested_;  // the inner bounds last asked for
+  int attempts_ = 0;
+  bool scheduled_ = false;
+};
+
+}  // namespace tarsimo::app
