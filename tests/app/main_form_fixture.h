@@ -26,10 +26,12 @@
 #include "portsetup/port_reopen.h"
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
+#include "support/event_pump.h"
 #include "support/pty_device.h"
 
 namespace tarsimo::app::testing {
 
+using namespace std::chrono_literals;
 using tarsimo::testing::ModalWatcher;
 using tarsimo::testing::PtyDevice;
 using tarsimo::testing::RunEventsFor;

@@ -208,7 +208,7 @@ TEST_F(MainFormTest, SizeIsHeldToTheMinimumOnEachAxisAlone) {
     EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == c.held; }))
         << c.dragged.width() << "x" << c.dragged.height() << " gave " << form->OuterSize().width()
         << "x" << form->OuterSize().height();
-    RunEventsFor(30);
+    RunEventsFor(30ms);
     EXPECT_EQ(form->OuterSize(), c.held);
   }
 }

@@ -60,7 +60,7 @@ TEST_F(MainFormTest, MissingOrHeldPortGivesTheMessage) {
     ASSERT_FALSE(watcher.Seen().empty());
     EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::NoIcon);
     EXPECT_FALSE(form->ComPort1->Open());
-    RunEventsFor(550);
+    RunEventsFor(550ms);
     EXPECT_EQ(Lamp(), portsetup::kLampClosed);
   }
 }
@@ -170,7 +170,7 @@ TEST_F(MainFormTest, CloseSwitchKeepsThePortClosedUntilCleared) {
   PickFromList(form->CB_Baud, 7);  // 19200
   EXPECT_FALSE(form->ComPort1->Open());
   EXPECT_EQ(form->ComPort1->Baud(), 19200);
-  RunEventsFor(550);
+  RunEventsFor(550ms);
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
 
   QTest::mouseClick(form->chk_PortClose, Qt::LeftButton);

@@ -44,7 +44,7 @@ TEST_F(MainFormTest, PortThatFailsAtFirstShowIsReportedBeforeTheWindowAppears) {
   EXPECT_FALSE(visibleDuringBox);
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->ComPort1->Open());
-  RunEventsFor(600);
+  RunEventsFor(600ms);
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
 }
 

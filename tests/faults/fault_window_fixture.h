@@ -30,14 +30,17 @@
 #include "modal_watcher.h"
 #include "portsetup/port_reopen.h"
 #include "portsetup/selector_box.h"
+#include "support/event_pump.h"
 #include "support/pty_device.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::faults::testing {
 
+using namespace std::chrono_literals;
 using tarsimo::testing::ModalWatcher;
 using tarsimo::testing::PtyDevice;
 using tarsimo::testing::RunEventsFor;
+using tarsimo::testing::SleepUntil;
 using tarsimo::testing::WaitUntil;
 
 inline const QString kPortFailed = QStringLiteral("串口不存在或被占用。");
@@ -167,7 +170,8 @@ class FaultWindowTest : public ::testing::Test {
     form->SendMemo->SetText(text.toStdString());
     Click(form->Btn_Send);
     return form->SendCount == before + text.size() &&
-           device->read(static_cast<std::size_t>(text.size()), std::chrono::seconds(30)) == text;
+           device->read(static_cast<std::size_t>(text.size()), tarsimo::testing::kWaitLimit) ==
+               text;
   }
 
   QTemporaryDir folder;

@@ -17,9 +17,9 @@ namespace tarsimo::port::testing {
 
 using namespace std::chrono_literals;
 using tarsimo::testing::PtyDevice;
-using tarsimo::testing::pumpFor;
-using tarsimo::testing::pumpUntil;
-using tarsimo::testing::sleepUntil;
+using tarsimo::testing::RunEventsFor;
+using tarsimo::testing::SleepUntil;
+using tarsimo::testing::WaitUntil;
 
 struct TriggerRecord {
   std::uint16_t msg;
@@ -46,17 +46,12 @@ class PortTest : public ::testing::Test {
 
   // Waits, handling no event, until the worker has staged n bytes: a delivery
   // handled afterwards sees them all, however the kernel split them.
-  bool waitStaged(std::size_t n, std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (port.StagedBytes() < n) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      QThread::msleep(1);
-    }
-    return port.StagedBytes() == n;
+  bool waitStaged(std::size_t n) {
+    return SleepUntil([&] { return port.StagedBytes() >= n; }) && port.StagedBytes() == n;
   }
 
-  bool receiveCount(qsizetype n, std::chrono::milliseconds limit = 30s) {
-    return pumpUntil([&] { return received.size() >= n; }, limit);
+  bool receiveCount(qsizetype n) {
+    return WaitUntil([&] { return received.size() >= n; });
   }
 
   std::unique_ptr<PtyDevice> device;

@@ -55,9 +55,9 @@ TEST_F(PortTest, FloodCutIntoRandomSizesGivesExactTriggers) {
   port.SetOpen(true);
   {
     FloodWriter writer(*device, kTotal, 7, 20000);
-    ASSERT_TRUE(pumpUntil([&] { return delivered >= kTotal; }, 60s));
+    ASSERT_TRUE(WaitUntil([&] { return delivered >= kTotal; }, 60s));
   }
-  pumpFor(50ms);
+  RunEventsFor(50ms);
   EXPECT_TRUE(countExact);
   EXPECT_EQ(delivered, kTotal);
   ASSERT_EQ(received, patternBytes(0, kTotal));
@@ -83,9 +83,9 @@ TEST_F(PortTest, HundredMebibytesArriveWithoutLossInOrder) {
   port.SetOpen(true);
   {
     FloodWriter writer(*device, kTotal, 11, 1 << 16);
-    ASSERT_TRUE(pumpUntil([&] { return next >= kTotal; }, 240s)) << next;
+    ASSERT_TRUE(WaitUntil([&] { return next >= kTotal; }, 240s)) << next;
   }
-  pumpFor(50ms);
+  RunEventsFor(50ms);
   EXPECT_EQ(next, kTotal);
   EXPECT_EQ(mismatches, 0u);
 }
@@ -101,18 +101,18 @@ TEST_F(PortTest, BytesLeftUnreadCountInTheNextTrigger) {
   port.SetOpen(true);
   device->write("0123456789");
   ASSERT_TRUE(waitStaged(10));
-  ASSERT_TRUE(pumpUntil([&] { return !triggers.empty(); }));
-  pumpFor(100ms);
+  ASSERT_TRUE(WaitUntil([&] { return !triggers.empty(); }));
+  RunEventsFor(100ms);
   // No new bytes, no new trigger.
   ASSERT_EQ(triggers.size(), 1u);
   EXPECT_EQ(triggers[0].data, 10);
   device->write("abcde");
   ASSERT_TRUE(waitStaged(5));
-  ASSERT_TRUE(pumpUntil([&] { return triggers.size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return triggers.size() == 2; }));
   EXPECT_EQ(triggers[1].data, 7 + 5);
   takePerTrigger = 100;
   device->write("!");
-  ASSERT_TRUE(pumpUntil([&] { return triggers.size() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return triggers.size() == 3; }));
   EXPECT_EQ(triggers[2].data, 9 + 1);
   EXPECT_EQ(received,
             "012"
@@ -173,12 +173,12 @@ TEST_F(PortTest, HandlerThatReadsNothingIsAskedAgainWhenMoreArrives) {
   port.SetOpen(true);
   device->write(patternBytes(0, 20000));
   // Every byte read, and the receive buffer full: its 8192 bytes announced.
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return port.StagedBytes() == 20000 - 8192 && !triggers.empty() && triggers.back().data == 8192;
   }));
-  pumpFor(50ms);
+  RunEventsFor(50ms);
   const std::size_t asked = triggers.size();
-  pumpFor(200ms);
+  RunEventsFor(200ms);
   // A full receive buffer that nobody reads: no new trigger until new bytes come.
   EXPECT_EQ(triggers.size(), asked);
   EXPECT_EQ(triggers.back().data, 8192);
@@ -213,7 +213,7 @@ TEST_F(PortTest, BusyUserInterfaceFillsStagingToItsBoundThenTheKernelHoldsTheRes
   EXPECT_EQ(port.StagedBytes(), TApdComPort::StagingCapacity());
   EXPECT_LT(writer.written(), kTotal);  // the writer is held back
   EXPECT_LT(writer.written() - writtenAtBound, std::size_t{4} << 20);
-  ASSERT_TRUE(pumpUntil([&] { return next >= kTotal; }, 120s)) << next;
+  ASSERT_TRUE(WaitUntil([&] { return next >= kTotal; }, 120s)) << next;
   EXPECT_EQ(mismatches, 0u);
 }
 
@@ -223,7 +223,7 @@ TEST_F(PortTest, TriggersPostedBeforeACloseAreDropped) {
   ASSERT_TRUE(waitStaged(5));  // read, with its delivery posted but not handled
   port.SetOpen(false);
   port.SetOpen(true);
-  pumpFor(100ms);
+  RunEventsFor(100ms);
   EXPECT_TRUE(triggers.empty());
   device->write("fresh");
   ASSERT_TRUE(receiveCount(5));
@@ -248,15 +248,15 @@ TEST_F(PortTest, ClosingFromInsideAHandler) {
         });
     port.SetOpen(true);
     device->write(QByteArray(20000, 'x'));
-    ASSERT_TRUE(pumpUntil([&] { return !triggers.empty(); }));
-    pumpFor(200ms);
+    ASSERT_TRUE(WaitUntil([&] { return !triggers.empty(); }));
+    RunEventsFor(200ms);
     EXPECT_EQ(port.Open(), c.reopen);
     if (!c.reopen) {
       EXPECT_EQ(triggers.size(), 1u);
     }
     port.SetOpen(false);
     triggers.clear();
-    pumpFor(50ms);
+    RunEventsFor(50ms);
     EXPECT_TRUE(triggers.empty());
     device->readUntilQuiet(20ms);
   }
@@ -297,9 +297,9 @@ TEST_F(PortTest, HandlerMayReplaceItself) {
   });
   port.SetOpen(true);
   device->write("a");
-  ASSERT_TRUE(pumpUntil([&] { return log.size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return log.size() == 2; }));
   device->write("b");
-  ASSERT_TRUE(pumpUntil([&] { return log.size() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return log.size() == 3; }));
   EXPECT_EQ(log, "akb");
 }
 
@@ -347,9 +347,9 @@ TEST_F(PortTest, OpeningAndClosingUnderAFlood) {
        round < 200 || (closedInHandler == 0 && std::chrono::steady_clock::now() < deadline);
        ++round) {
     port.SetOpen(true);
-    pumpFor(std::chrono::milliseconds(rng() % 5));
+    RunEventsFor(std::chrono::milliseconds(rng() % 5));
     port.SetOpen(false);
-    pumpFor(1ms);
+    RunEventsFor(1ms);
   }
   stop = true;
   writer.join();

@@ -21,9 +21,9 @@ class SendTest : public PortTest {
   // taken, far longer than a loaded machine keeps the worker waiting.
   int holdOutput() {
     for (int round = 0; round < 1000; ++round) {
-      if (!pumpUntil([&] { return port.PortOutputUsed() == 0; }, 300ms)) {
+      if (!WaitUntil([&] { return port.PortOutputUsed() == 0; }, 300ms)) {
         const int used = port.PortOutputUsed();
-        pumpFor(1000ms);
+        RunEventsFor(1000ms);
         if (port.PortOutputUsed() == used) return used;
       }
       queuePattern(4096);
@@ -69,14 +69,14 @@ TEST_F(SendTest, BoundWhileOutputStaysQueued) {
 
   // Everything accepted reaches the device, in order, once it reads again.
   QByteArray got;
-  ASSERT_TRUE(pumpUntil(
+  ASSERT_TRUE(WaitUntil(
       [&] {
         got += device->read(sent - static_cast<std::size_t>(got.size()), 5ms);
         return static_cast<std::size_t>(got.size()) >= sent;
       },
       60s));
   EXPECT_EQ(got, patternBytes(0, sent));
-  EXPECT_TRUE(pumpUntil([&] { return port.PortOutputUsed() == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return port.PortOutputUsed() == 0; }));
 }
 
 TEST_F(SendTest, WorkerDrainsWhileTheUserInterfaceThreadSleeps) {
@@ -84,7 +84,7 @@ TEST_F(SendTest, WorkerDrainsWhileTheUserInterfaceThreadSleeps) {
   QByteArray got;
   for (int round = 0; round < 8; ++round) {
     queuePattern(4096);
-    sleepUntil([&] { return port.PortOutputUsed() == 0; });  // no event of this thread runs
+    SleepUntil([&] { return port.PortOutputUsed() == 0; });  // no event of this thread runs
     EXPECT_EQ(port.PortOutputUsed(), 0) << "round " << round;
     got += device->read(4096, 30s);
   }

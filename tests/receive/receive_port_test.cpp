@@ -60,12 +60,12 @@ TEST_F(ReceivePortTest, ArrivalShownAndCounted) {
       });
   port.SetOpen(true);
   device.write("AB");
-  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return recvCount == 2; }));
+  ASSERT_TRUE(tarsimo::testing::WaitUntil([&] { return recvCount == 2; }));
   EXPECT_EQ(view.Text(), "AB");
   EXPECT_EQ(panel2, QStringLiteral("接收：2"));
   choices.hexGet = true;
   device.write(QByteArray("\x00\x0A\xFF", 3));
-  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return recvCount == 5; }));
+  ASSERT_TRUE(tarsimo::testing::WaitUntil([&] { return recvCount == 5; }));
   EXPECT_EQ(view.Text(), "AB00 0A FF ");
   EXPECT_EQ(panel2, QStringLiteral("接收：5"));
 }
@@ -107,11 +107,11 @@ TEST_F(ReceivePortTest, FloodInRandomModes) {
       if (wrng() % 16 == 0) std::this_thread::sleep_for(2ms);
     }
   });
-  const bool all = tarsimo::testing::pumpUntil(
+  const bool all = tarsimo::testing::WaitUntil(
       [&] { return static_cast<std::size_t>(recvCount) >= kTotal; }, 120s);
   writer.join();
   ASSERT_TRUE(all);
-  tarsimo::testing::pumpFor(50ms);
+  tarsimo::testing::RunEventsFor(50ms);
   EXPECT_EQ(static_cast<std::size_t>(recvCount), kTotal);
   EXPECT_GT(arrivals, 100u);
   EXPECT_TRUE(view.Text() == expected) << "view and independent model differ";

@@ -243,13 +243,13 @@ class SoakTest : public MainFormTest {
       sent += text;
       writer.Finish();
       EXPECT_TRUE(WaitUntil(
-          [&] { return static_cast<std::size_t>(form->RecvCount) == writer.Written(); }, 60000));
-      RunEventsFor(50);
+          [&] { return static_cast<std::size_t>(form->RecvCount) == writer.Written(); }, 60s));
+      RunEventsFor(50ms);
       box->toggle();
     }
     form->Btn_CountReset->click();
     form->Btn_ClearView->click();
-    RunEventsFor(50);
+    RunEventsFor(50ms);
     return sent;
   }
 
@@ -303,7 +303,7 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
       writer.Finish();
       const std::size_t expected = writer.Written() - done;
       ASSERT_TRUE(
-          WaitUntil([&] { return static_cast<std::size_t>(form->RecvCount) == expected; }, 60000))
+          WaitUntil([&] { return static_cast<std::size_t>(form->RecvCount) == expected; }, 60s))
           << form->RecvCount << " counted of " << expected << " in this round";
       ++checkpoints;
       std::size_t difference = 0;
@@ -342,9 +342,9 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
   const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
   const std::size_t view = form->Memo_Show->Model().Size();
 
-  ASSERT_TRUE(WaitUntil([&] { return line.Size() >= sent.size(); }, 60000))
+  ASSERT_TRUE(WaitUntil([&] { return line.Size() >= sent.size(); }, 60s))
       << line.Size() << " of " << sent.size() << " sent bytes reached the device";
-  RunEventsFor(100);
+  RunEventsFor(100ms);
   EXPECT_TRUE(line.Bytes() == sent) << "the device got other bytes than were sent (" << line.Size()
                                     << " of " << sent.size() << ")";
 #ifndef __SANITIZE_ADDRESS__

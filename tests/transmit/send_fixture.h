@@ -41,15 +41,15 @@ class SendTest : public ::testing::Test {
   // Everything that reached the device until the line has been quiet a while, and
   // at least `atLeast` bytes however long they take.
   QByteArray Line(std::size_t atLeast = 0) {
-    QByteArray line = device.read(atLeast, 30s);
+    QByteArray line = device.read(atLeast, tarsimo::testing::kWaitLimit);
     return line + device.readUntilQuiet(300ms);
   }
 
   // Waits until the port has written every queued byte, then reads them: at least
   // `atLeast` bytes, and what else comes before the line is quiet.
   QByteArray DrainedLine(std::size_t atLeast = 0) {
-    tarsimo::testing::sleepUntil([&] { return port.PortOutputUsed() == 0; });
-    QByteArray line = device.read(atLeast, 30s);
+    tarsimo::testing::SleepUntil([&] { return port.PortOutputUsed() == 0; });
+    QByteArray line = device.read(atLeast, tarsimo::testing::kWaitLimit);
     return line + device.readUntilQuiet(50ms);
   }
 

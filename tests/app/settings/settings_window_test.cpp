@@ -97,7 +97,7 @@ TEST_F(SettingsWindowTest, StoredChoicesReachTheControlsWithoutRaisingEvents) {
   // The close-port switch restored as checked keeps the port closed and the lamp red.
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
-  RunEventsFor(600);
+  RunEventsFor(600ms);
   EXPECT_FALSE(f.ComPort1->Open());
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
 

@@ -87,7 +87,7 @@ class SendWindowTest : public MainFormTest {
   // line has been quiet a while.
   QByteArray Line(int n = 1, std::size_t atLeast = 0) {
     WaitUntil([&] { return form->ComPort1->PortOutputUsed() == 0; });
-    QByteArray line = Device(n).read(atLeast, 30s);
+    QByteArray line = Device(n).read(atLeast, tarsimo::testing::kWaitLimit);
     return line + Device(n).readUntilQuiet(150ms);
   }
   // How many bytes a line of `total` bytes still lacks with `got` read.
@@ -146,23 +146,23 @@ class LineWatch {
  public:
   explicit LineWatch(tarsimo::testing::PtyDevice& device) : device_(device) { clock_.start(); }
 
-  // Runs events until `count` bytes in all have come or `ms` have passed.
-  bool WaitFor(std::size_t count, int ms) {
+  // Runs events until `count` bytes in all have come or the limit is up.
+  bool WaitFor(std::size_t count, std::chrono::milliseconds limit = tarsimo::testing::kWaitLimit) {
     return WaitUntil(
         [&] {
           Collect();
           return times_.size() >= count;
         },
-        ms);
+        limit);
   }
-  // Runs events for `ms`, collecting what comes.
-  void Watch(int ms) {
+  // Runs events for `duration`, collecting what comes.
+  void Watch(std::chrono::milliseconds duration) {
     WaitUntil(
         [&] {
           Collect();
           return false;
         },
-        ms);
+        duration);
   }
   const std::vector<qint64>& Times() const { return times_; }
   const QByteArray& Bytes() const { return bytes_; }
