@@ -22,11 +22,11 @@
 #include "app/commmain.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
-#include "modal_watcher.h"
 #include "portsetup/port_reopen.h"
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "support/event_pump.h"
+#include "support/modal_watcher.h"
 #include "support/pty_device.h"
 
 namespace tarsimo::app::testing {

@@ -27,10 +27,10 @@
 #include "about/about.h"
 #include "app/commmain.h"
 #include "app/shape.h"
-#include "modal_watcher.h"
 #include "portsetup/port_reopen.h"
 #include "portsetup/selector_box.h"
 #include "support/event_pump.h"
+#include "support/modal_watcher.h"
 #include "support/pty_device.h"
 #include "textedit/widget/byte_text_edit.h"
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "modal_watcher.h"
+#include "support/modal_watcher.h"
 
 namespace tarsimo::portsetup {
 namespace {

@@ -1,4 +1,4 @@
-#include "modal_watcher.h"
+#include "support/modal_watcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
