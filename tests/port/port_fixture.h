@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "port/com_port.h"
+#include "support/byte_pattern.h"
 #include "support/event_pump.h"
 #include "support/pty_device.h"
 
 namespace tarsimo::port::testing {
 
 using namespace std::chrono_literals;
+using tarsimo::testing::PatternByte;
+using tarsimo::testing::PatternBytes;
 using tarsimo::testing::PtyDevice;
 using tarsimo::testing::RunEventsFor;
 using tarsimo::testing::SleepUntil;
@@ -59,16 +62,5 @@ class PortTest : public ::testing::Test {
   std::vector<TriggerRecord> triggers;
   QByteArray received;
 };
-
-// A byte pattern that shows loss and reordering: byte k of a stream is a mix of k.
-inline char patternByte(std::size_t k) {
-  return static_cast<char>((k * 131 + (k >> 8) * 7 + (k >> 16)) & 0xFF);
-}
-inline QByteArray patternBytes(std::size_t from, std::size_t n) {
-  QByteArray b(static_cast<qsizetype>(n), Qt::Uninitialized);
-  for (std::size_t i = 0; i < n; ++i)
-    b[static_cast<qsizetype>(i)] = patternByte(from + i);
-  return b;
-}
 
 }  // namespace tarsimo::port::testing

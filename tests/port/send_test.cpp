@@ -13,7 +13,7 @@ class SendTest : public PortTest {
     port.PortWriteBlock(bytes.constData(), static_cast<std::uint16_t>(bytes.size()));
   }
   void queuePattern(std::size_t n) {
-    writeBlock(patternBytes(sent, n));
+    writeBlock(PatternBytes(sent, n));
     sent += n;
   }
   // With the device reading nothing, fills the kernel's buffers until output stays
@@ -50,7 +50,7 @@ TEST_F(SendTest, BlockAtTheBoundOfAnEmptyBuffer) {
   expectRefused(4097);
   EXPECT_TRUE(device->read(1, 100ms).isEmpty());  // nothing of it was queued
   queuePattern(4096);
-  EXPECT_EQ(device->read(4096, 30s), patternBytes(0, 4096));
+  EXPECT_EQ(device->read(4096, 30s), PatternBytes(0, 4096));
 }
 
 TEST_F(SendTest, BoundWhileOutputStaysQueued) {
@@ -75,7 +75,7 @@ TEST_F(SendTest, BoundWhileOutputStaysQueued) {
         return static_cast<std::size_t>(got.size()) >= sent;
       },
       60s));
-  EXPECT_EQ(got, patternBytes(0, sent));
+  EXPECT_EQ(got, PatternBytes(0, sent));
   EXPECT_TRUE(WaitUntil([&] { return port.PortOutputUsed() == 0; }));
 }
 
@@ -88,7 +88,7 @@ TEST_F(SendTest, WorkerDrainsWhileTheUserInterfaceThreadSleeps) {
     EXPECT_EQ(port.PortOutputUsed(), 0) << "round " << round;
     got += device->read(4096, 30s);
   }
-  EXPECT_EQ(got, patternBytes(0, sent));
+  EXPECT_EQ(got, PatternBytes(0, sent));
 }
 
 TEST_F(SendTest, ClosingDiscardsQueuedOutput) {
@@ -103,7 +103,7 @@ TEST_F(SendTest, ClosingDiscardsQueuedOutput) {
   // Reopening sends none of it either.
   port.SetOpen(true);
   const QByteArray got = device->readUntilQuiet(1000ms);
-  EXPECT_EQ(got, patternBytes(0, static_cast<std::size_t>(got.size())));
+  EXPECT_EQ(got, PatternBytes(0, static_cast<std::size_t>(got.size())));
   // Ours is gone, and so is what the driver still held beyond what the far end's
   // line discipline had already taken in.
   EXPECT_LT(static_cast<std::size_t>(got.size()), driverTook);

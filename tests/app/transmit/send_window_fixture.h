@@ -18,6 +18,7 @@
 
 #include "common/codec.h"
 #include "main_form_fixture.h"
+#include "support/output_buffer_holder.h"
 #include "textedit/widget/byte_text_edit.h"
 
 // Readable failures: bytes as a C string literal, texts as UTF-8.
@@ -93,28 +94,6 @@ class SendWindowTest : public MainFormTest {
   // How many bytes a line of `total` bytes still lacks with `got` read.
   static std::size_t Rest(qsizetype total, qsizetype got) {
     return total > got ? static_cast<std::size_t>(total - got) : 0;
-  }
-
-  // Fills device `n`'s kernel buffer (nobody reads the device) and the port's output
-  // buffer until `free` bytes of the output buffer stay free; returns the bytes queued.
-  // Staying means a second with no byte taken, far longer than a loaded machine
-  // keeps the worker waiting.
-  std::size_t HoldOutputBuffer(int free) {
-    port::TApdComPort& port = *form->ComPort1;
-    std::size_t queued = 0;
-    for (int stableRounds = 0; stableRounds < 100;) {
-      const int room = port::TApdComPort::OutSize() - port.PortOutputUsed();
-      if (room > free) {
-        const QByteArray filler(room - free, 'f');
-        port.PortWriteBlock(filler.constData(), static_cast<std::uint16_t>(filler.size()));
-        queued += static_cast<std::size_t>(filler.size());
-        stableRounds = 0;
-      } else {
-        ++stableRounds;
-      }
-      QThread::msleep(10);
-    }
-    return queued;
   }
 };
 

@@ -175,7 +175,7 @@ TEST_F(SendWindowTest, SelectorPickDuringASendDiscardsWaitingOutput) {
   TypeIntoSendBox(text.constData());
   // Com1's reader has stopped: its kernel buffer is full and filler waits in the
   // output buffer, leaving room for the whole send.
-  const std::size_t filler = HoldOutputBuffer(1000);
+  const std::size_t filler = tarsimo::testing::HoldOutputBuffer(*form->ComPort1, 1000);
   const int heldBack = form->ComPort1->PortOutputUsed();
   ASSERT_GT(heldBack, 0);
   DuringTheSend picker([&] { return form->ComPort1->PortOutputUsed() > heldBack; },
