@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "about/about.h"
 #include "main_form_fixture.h"
+#include "receive/find_dialog.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::app::testing {
@@ -217,8 +219,7 @@ TEST_F(MainFormTest, SizeSetBeforeTheFirstShowIsHeldWhenShown) {
   Create();
   form->move(100, 100);
   form->SetOuterSize({500, 300});  // the settings file's default size
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
+  ASSERT_TRUE(Show());
   EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == QSize(670, 490); }));
   EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(100, 100));
 }

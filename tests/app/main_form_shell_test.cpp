@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTimer>
 
+#include "about/about.h"
 #include "app/clock_text.h"
 #include "main_form_fixture.h"
 #include "port/com_port.h"

@@ -11,29 +11,17 @@
 #include "receive/receive_step.h"
 #include "support/event_pump.h"
 #include "support/pty_device.h"
+#include "support/receive_display_model.h"
 
 namespace tarsimo::receive {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The display modes on a plain string, written from the rules of the view's text.
+// The display modes on a plain string; a stopped display shows nothing.
 void ShowIndependently(std::string& view, const std::string& bytes, ReceiveChoices choices) {
-  std::string s;
-  if (choices.hexGet) {
-    static const char digits[] = "0123456789ABCDEF";
-    for (const unsigned char b : bytes)
-      s += {digits[b >> 4], digits[b & 15], ' '};
-  } else {
-    s = bytes;
-  }
-  if (choices.stopShow) return;
-  const bool endsWithBreak = view.ends_with("\r\n");
-  if (choices.show) {
-    view += view.empty() || endsWithBreak ? s + "\r\n" : "\r\n" + s;
-  } else {
-    view.insert(endsWithBreak ? view.size() - 2 : view.size(), s);
-  }
+  if (!choices.stopShow)
+    tarsimo::testing::ShowArrival(view, bytes, {.hex = choices.hexGet, .lineByLine = choices.show});
 }
 
 class ReceivePortTest : public ::testing::Test {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "main_form_fixture.h"
-#include "receive_display_model.h"
+#include "support/receive_display_model.h"
 #include "textedit/widget/byte_text_edit.h"
 
 #ifndef TARSIMO_RECEIVE_FLOOD_MIB
@@ -25,6 +25,8 @@ namespace tarsimo::app::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using tarsimo::testing::Modes;
+using tarsimo::testing::ShowArrival;
 
 QByteArray Bytes(std::string_view s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));

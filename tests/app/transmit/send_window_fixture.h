@@ -81,8 +81,6 @@ class SendWindowTest : public MainFormTest {
     QTest::keyClicks(form->Edt_Interval, QString::fromLatin1(digits));
   }
 
-  void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
-
   // Everything that reached device `n` once the port has written what it holds: at
   // least `atLeast` bytes however long they take, and what else comes before the
   // line has been quiet a while.
