@@ -7,6 +7,11 @@
 # get one that creates a QCoreApplication; all other tests get gtest_main. Only GUI
 # tests may need a display.
 #
+# A test finds the headers of its own folder and of the test folders above it, up
+# to but not including tests/ (a test in tests/app/transmit includes
+# "main_form_fixture.h" of tests/app). Helpers shared more widely are libraries of
+# tests/support, found, like every library's headers, only by a test that links them.
+#
 # GoogleTest's header and the Qt and standard headers that most tests use are
 # compiled once as a precompiled header, one for tests without widgets and one for
 # widget tests, and every test program reuses it: those headers are most of a test
@@ -65,6 +70,13 @@ function(tarsimo_add_test NAME)
   # Qt's generated file of meta-object code includes the program's own headers only.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${NAME}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set(tests_root ${PROJECT_SOURCE_DIR}/tests)
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  string(FIND "${folder}/" "${tests_root}/" at)
+  while(at EQUAL 0 AND NOT folder STREQUAL tests_root)
+    target_include_directories(${NAME} PRIVATE ${folder})
+    get_filename_component(folder ${folder} DIRECTORY)
+  endwhile()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "about/about.h"
 #include "main_form_fixture.h"
+#include "receive/find_dialog.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::app::testing {
@@ -210,7 +212,7 @@ TEST_F(MainFormTest, SizeIsHeldToTheMinimumOnEachAxisAlone) {
     EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == c.held; }))
         << c.dragged.width() << "x" << c.dragged.height() << " gave " << form->OuterSize().width()
         << "x" << form->OuterSize().height();
-    RunEventsFor(30);
+    RunEventsFor(30ms);
     EXPECT_EQ(form->OuterSize(), c.held);
   }
 }
@@ -219,8 +221,7 @@ TEST_F(MainFormTest, SizeSetBeforeTheFirstShowIsHeldWhenShown) {
   Create();
   form->move(100, 100);
   form->SetOuterSize({500, 300});  // the settings file's default size
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
+  ASSERT_TRUE(Show());
   EXPECT_TRUE(WaitUntil([&] { return form->OuterSize() == QSize(670, 490); }));
   EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(100, 100));
 }

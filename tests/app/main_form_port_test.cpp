@@ -60,7 +60,7 @@ TEST_F(MainFormTest, MissingOrHeldPortGivesTheMessage) {
     ASSERT_FALSE(watcher.Seen().empty());
     EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::NoIcon);
     EXPECT_FALSE(form->ComPort1->Open());
-    RunEventsFor(550);
+    RunEventsFor(550ms);
     EXPECT_EQ(Lamp(), portsetup::kLampClosed);
   }
 }
@@ -172,7 +172,7 @@ TEST_F(MainFormTest, StoredPortIndexWithoutEntryOpensCom1AtStart) {
     });
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
-    RunEventsFor(50);
+    RunEventsFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(watcher.Seen().empty());
     ASSERT_TRUE(form->ComPort1->Open());
     EXPECT_EQ(Applied()->devicePath, Device(1).slavePath());
@@ -205,7 +205,7 @@ TEST_F(MainFormTest, CloseSwitchKeepsThePortClosedUntilCleared) {
   PickFromList(form->CB_Baud, 7);  // 19200
   EXPECT_FALSE(form->ComPort1->Open());
   EXPECT_EQ(form->ComPort1->Baud(), 19200);
-  RunEventsFor(550);
+  RunEventsFor(550ms);
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
 
   QTest::mouseClick(form->chk_PortClose, Qt::LeftButton);

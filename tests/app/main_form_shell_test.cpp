@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTimer>
 
+#include "about/about.h"
 #include "app/clock_text.h"
 #include "main_form_fixture.h"
 #include "port/com_port.h"
@@ -44,7 +45,7 @@ TEST_F(MainFormTest, PortThatFailsAtFirstShowIsReportedBeforeTheWindowAppears) {
   EXPECT_FALSE(visibleDuringBox);
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->ComPort1->Open());
-  RunEventsFor(600);
+  RunEventsFor(600ms);
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
 }
 

@@ -157,7 +157,7 @@ TEST_F(MainFormTest, AutomaticSendingRepeatsAtThePeriod) {
   EXPECT_EQ(sent.left(3), "xxx");
   QTest::mouseClick(form->CB_AutoSend, Qt::LeftButton);
   // What the last tick sent is on its way: it goes out, and the line falls quiet.
-  RunEventsFor(50);
+  RunEventsFor(50ms);
   WaitUntil([&] { return form->ComPort1->PortOutputUsed() == 0; });
   Device(1).readUntilQuiet(200ms);
   sent.clear();
@@ -166,7 +166,7 @@ TEST_F(MainFormTest, AutomaticSendingRepeatsAtThePeriod) {
         collect();
         return false;
       },
-      400);
+      400ms);
   EXPECT_EQ(sent, "");
 }
 

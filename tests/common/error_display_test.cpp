@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <stdexcept>
 
-#include "modal_watcher.h"
+#include "support/modal_watcher.h"
 
 namespace tarsimo {
 namespace {

@@ -45,7 +45,7 @@ class BadDeviceTest : public FaultWindowTest {
     }
     EXPECT_FALSE(form->chk_PortClose->isChecked());
     EXPECT_FALSE(form->ComPort1->Open());
-    RunEventsFor(550);  // a tick of the state timer
+    RunEventsFor(550ms);  // a tick of the state timer
     EXPECT_EQ(Lamp(), portsetup::kLampClosed);
     EXPECT_EQ(form->CB_ComNum->Text(), QStringLiteral("Com%1").arg(com));
 

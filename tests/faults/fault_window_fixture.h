@@ -1,8 +1,8 @@
 #pragma once
 // The main window shown offscreen with Com1 mapped, through the settings file, to a
-// symbolic link in a temporary folder. The test re-points the link at each new
-// pseudo-terminal, as a replugged adapter comes back under the same name; other
-// ports are mapped case by case to whatever a fault needs.
+// symbolic link in the fixture's temporary folder. The test re-points the link at
+// each new pseudo-terminal, as a replugged adapter comes back under the same name;
+// other ports are mapped case by case to whatever a fault needs.
 
 #include <gtest/gtest.h>
 
@@ -24,20 +24,23 @@
 #include <memory>
 #include <string>
 
-#include "about/about.h"
 #include "app/commmain.h"
 #include "app/shape.h"
-#include "modal_watcher.h"
 #include "portsetup/port_reopen.h"
 #include "portsetup/selector_box.h"
+#include "support/event_pump.h"
+#include "support/modal_watcher.h"
 #include "support/pty_device.h"
+#include "support/window_fixture.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::faults::testing {
 
+using namespace std::chrono_literals;
 using tarsimo::testing::ModalWatcher;
 using tarsimo::testing::PtyDevice;
 using tarsimo::testing::RunEventsFor;
+using tarsimo::testing::SleepUntil;
 using tarsimo::testing::WaitUntil;
 
 inline const QString kPortFailed = QStringLiteral("串口不存在或被占用。");
@@ -92,24 +95,12 @@ inline bool HoldThreadPoolAtFullSize() {
   return arrived.load() == n;
 }
 
-class FaultWindowTest : public ::testing::Test {
+class FaultWindowTest : public tarsimo::testing::WindowTest {
  protected:
   FaultWindowTest() : device(std::make_unique<PtyDevice>()) {
-    QApplication::setApplicationName(QStringLiteral("Tarsimo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarsimo"));
-    link = QDir(folder.path()).filePath("ttyCom1").toStdString();
+    link = InFolder("ttyCom1").toStdString();
     PointLinkAt(device->slavePath());
-    settingsPath = QDir(folder.path()).filePath("tarsimo.INI").toStdString();
-    QFile file(QString::fromStdString(settingsPath));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Ports]\r\nCom1=" + QByteArray::fromStdString(link) + "\r\n");
-  }
-
-  // Maps ComN to `path`; the port reads the mapping at each opening.
-  void MapPort(int n, const std::string& path) {
-    QFile file(QString::fromStdString(settingsPath));
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("Com" + QByteArray::number(n) + "=" + QByteArray::fromStdString(path) + "\r\n");
+    MapPort(1, link);
   }
 
   // Re-points Com1's link in one step: a new link renamed over the old one.
@@ -129,29 +120,8 @@ class FaultWindowTest : public ::testing::Test {
     device = std::move(fresh);
   }
 
-  void Start() {
-    form = std::make_unique<app::TMainForm>(settingsPath);
-    form->AboutBox = new about::TAboutBox(form.get());
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
-  }
-
-  QColor Lamp() const { return form->Shape_ComState->BrushColor(); }
-  bool LampLimeSoon() {
-    return WaitUntil([&] { return Lamp() == portsetup::kLampOpen; });
-  }
-  void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
-
   // Picks entry `index` of the port selector with the mouse.
-  void PickPort(int index) {
-    portsetup::SelectorBox* box = form->CB_ComNum;
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), 30000));
-    const QRect item = list->visualRect(list->model()->index(index, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    EXPECT_TRUE(WaitUntil([&] { return !list->window()->isVisible(); }));
-  }
+  void PickPort(int index) { PickFromList(form->CB_ComNum, index); }
 
   // The device sends `bytes`; true once the window has counted and shown them all.
   bool Receives(const QByteArray& bytes) {
@@ -167,14 +137,12 @@ class FaultWindowTest : public ::testing::Test {
     form->SendMemo->SetText(text.toStdString());
     Click(form->Btn_Send);
     return form->SendCount == before + text.size() &&
-           device->read(static_cast<std::size_t>(text.size()), std::chrono::seconds(30)) == text;
+           device->read(static_cast<std::size_t>(text.size()), tarsimo::testing::kWaitLimit) ==
+               text;
   }
 
-  QTemporaryDir folder;
   std::string link;
-  std::string settingsPath;
   std::unique_ptr<PtyDevice> device;  // Com1's device, behind the link
-  std::unique_ptr<app::TMainForm> form;
 };
 
 }  // namespace tarsimo::faults::testing

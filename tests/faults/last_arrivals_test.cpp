@@ -1,21 +1,10 @@
 // A device that sends a burst and vanishes at once, while the window is busy: every
 // byte the program had read from it before it went is still counted and shown.
 
-#include <QThread>
-
 #include "fault_window_fixture.h"
 
 namespace tarsimo::faults::testing {
 namespace {
-
-// Runs no event until `done` holds, as a busy user-interface thread.
-bool WaitBusy(const std::function<bool()>& done, int ms = 30000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
-    QThread::msleep(1);
-  return done();
-}
 
 TEST_F(FaultWindowTest, BytesReadBeforeAVanishAreCountedAndShown) {
   Start();
@@ -24,10 +13,11 @@ TEST_F(FaultWindowTest, BytesReadBeforeAVanishAreCountedAndShown) {
   for (int i = 0; burst.size() < (2 << 20); ++i)
     burst += static_cast<char>('a' + i % 26);
   device->write(burst);
-  ASSERT_TRUE(WaitBusy(
+  // The user-interface thread is busy: it runs no event until the device has gone.
+  ASSERT_TRUE(SleepUntil(
       [&] { return form->ComPort1->StagedBytes() == static_cast<std::size_t>(burst.size()); }));
   device->closeMaster();
-  ASSERT_TRUE(WaitBusy([&] { return !form->ComPort1->Open(); }));
+  ASSERT_TRUE(SleepUntil([&] { return !form->ComPort1->Open(); }));
 
   EXPECT_TRUE(WaitUntil([&] { return form->RecvCount == burst.size(); }))
       << form->RecvCount << " of " << burst.size() << " bytes counted";

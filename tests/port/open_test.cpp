@@ -347,7 +347,7 @@ TEST_F(PortTest, DestroyingThePortClosesIt) {
 TEST_F(PortTest, NothingStaysTakenAfterOpeningsClosingsFailuresAndVanishes) {
   port.SetOpen(true);  // Qt's and the system's one-time set-up happens here
   port.SetOpen(false);
-  pumpFor(50ms);
+  RunEventsFor(50ms);
   const std::size_t fds = entriesIn("/proc/self/fd");
   const std::size_t threads = entriesIn("/proc/self/task");
 
@@ -371,14 +371,14 @@ TEST_F(PortTest, NothingStaysTakenAfterOpeningsClosingsFailuresAndVanishes) {
     device = std::make_unique<PtyDevice>();
     port.SetOpen(true);
     device->closeMaster();
-    ASSERT_TRUE(pumpUntil([&] { return !port.Open(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !port.Open(); }));
     // The notice of the vanish completes the close: its worker's thread ends.
-    pumpUntil([&] { return entriesIn("/proc/self/task") == threads; });
+    WaitUntil([&] { return entriesIn("/proc/self/task") == threads; });
     device = std::make_unique<PtyDevice>();
   }
   device->readUntilQuiet(20ms);
   EXPECT_EQ(entriesIn("/proc/self/fd"), fds);
-  EXPECT_TRUE(pumpUntil([&] { return entriesIn("/proc/self/task") == threads; }))
+  EXPECT_TRUE(WaitUntil([&] { return entriesIn("/proc/self/task") == threads; }))
       << entriesIn("/proc/self/task") << " threads, " << threads << " before";
 }
 

@@ -10,16 +10,19 @@
 #include <vector>
 
 #include "port/com_port.h"
+#include "support/byte_pattern.h"
 #include "support/event_pump.h"
 #include "support/pty_device.h"
 
 namespace tarsimo::port::testing {
 
 using namespace std::chrono_literals;
+using tarsimo::testing::PatternByte;
+using tarsimo::testing::PatternBytes;
 using tarsimo::testing::PtyDevice;
-using tarsimo::testing::pumpFor;
-using tarsimo::testing::pumpUntil;
-using tarsimo::testing::sleepUntil;
+using tarsimo::testing::RunEventsFor;
+using tarsimo::testing::SleepUntil;
+using tarsimo::testing::WaitUntil;
 
 struct TriggerRecord {
   std::uint16_t msg;
@@ -46,17 +49,12 @@ class PortTest : public ::testing::Test {
 
   // Waits, handling no event, until the worker has staged n bytes: a delivery
   // handled afterwards sees them all, however the kernel split them.
-  bool waitStaged(std::size_t n, std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (port.StagedBytes() < n) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      QThread::msleep(1);
-    }
-    return port.StagedBytes() == n;
+  bool waitStaged(std::size_t n) {
+    return SleepUntil([&] { return port.StagedBytes() >= n; }) && port.StagedBytes() == n;
   }
 
-  bool receiveCount(qsizetype n, std::chrono::milliseconds limit = 30s) {
-    return pumpUntil([&] { return received.size() >= n; }, limit);
+  bool receiveCount(qsizetype n) {
+    return WaitUntil([&] { return received.size() >= n; });
   }
 
   std::unique_ptr<PtyDevice> device;
@@ -64,16 +62,5 @@ class PortTest : public ::testing::Test {
   std::vector<TriggerRecord> triggers;
   QByteArray received;
 };
-
-// A byte pattern that shows loss and reordering: byte k of a stream is a mix of k.
-inline char patternByte(std::size_t k) {
-  return static_cast<char>((k * 131 + (k >> 8) * 7 + (k >> 16)) & 0xFF);
-}
-inline QByteArray patternBytes(std::size_t from, std::size_t n) {
-  QByteArray b(static_cast<qsizetype>(n), Qt::Uninitialized);
-  for (std::size_t i = 0; i < n; ++i)
-    b[static_cast<qsizetype>(i)] = patternByte(from + i);
-  return b;
-}
 
 }  // namespace tarsimo::port::testing

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "port_fixture.h"
+#include "support/pattern_checker.h"
 
 namespace tarsimo::port::testing {
 namespace {
@@ -22,7 +23,7 @@ class FloodWriter {
           std::size_t sent = 0;
           while (sent < total) {
             const std::size_t n = std::min(piece(rng), total - sent);
-            device.write(patternBytes(sent, n));
+            device.write(PatternBytes(sent, n));
             sent += n;
             written_ = sent;
           }
@@ -55,12 +56,12 @@ TEST_F(PortTest, FloodCutIntoRandomSizesGivesExactTriggers) {
   port.SetOpen(true);
   {
     FloodWriter writer(*device, kTotal, 7, 20000);
-    ASSERT_TRUE(pumpUntil([&] { return delivered >= kTotal; }, 60s));
+    ASSERT_TRUE(WaitUntil([&] { return delivered >= kTotal; }, 60s));
   }
-  pumpFor(50ms);
+  RunEventsFor(50ms);
   EXPECT_TRUE(countExact);
   EXPECT_EQ(delivered, kTotal);
-  ASSERT_EQ(received, patternBytes(0, kTotal));
+  ASSERT_EQ(received, PatternBytes(0, kTotal));
   for (const TriggerRecord& t : triggers) {
     ASSERT_EQ(t.msg, TriggerAvail);
     ASSERT_EQ(t.handle, t.data);
@@ -72,22 +73,16 @@ TEST_F(PortTest, FloodCutIntoRandomSizesGivesExactTriggers) {
 
 TEST_F(PortTest, HundredMebibytesArriveWithoutLossInOrder) {
   constexpr std::size_t kTotal = std::size_t{100} << 20;
-  std::size_t next = 0;
-  std::size_t mismatches = 0;
-  port.SetOnTrigger([&](TApdComPort& cp, std::uint16_t, std::uint16_t, std::uint16_t data) {
-    for (int i = 0; i < data; ++i) {
-      if (static_cast<char>(cp.PortReadByte()) != patternByte(next)) ++mismatches;
-      ++next;
-    }
-  });
+  tarsimo::testing::PatternChecker checker;
+  port.SetOnTrigger(checker.Handler());
   port.SetOpen(true);
   {
     FloodWriter writer(*device, kTotal, 11, 1 << 16);
-    ASSERT_TRUE(pumpUntil([&] { return next >= kTotal; }, 240s)) << next;
+    ASSERT_TRUE(WaitUntil([&] { return checker.Taken() >= kTotal; }, 240s)) << checker.Taken();
   }
-  pumpFor(50ms);
-  EXPECT_EQ(next, kTotal);
-  EXPECT_EQ(mismatches, 0u);
+  RunEventsFor(50ms);
+  EXPECT_EQ(checker.Taken(), kTotal);
+  EXPECT_EQ(checker.Mismatches(), 0u);
 }
 
 TEST_F(PortTest, BytesLeftUnreadCountInTheNextTrigger) {
@@ -101,18 +96,18 @@ TEST_F(PortTest, BytesLeftUnreadCountInTheNextTrigger) {
   port.SetOpen(true);
   device->write("0123456789");
   ASSERT_TRUE(waitStaged(10));
-  ASSERT_TRUE(pumpUntil([&] { return !triggers.empty(); }));
-  pumpFor(100ms);
+  ASSERT_TRUE(WaitUntil([&] { return !triggers.empty(); }));
+  RunEventsFor(100ms);
   // No new bytes, no new trigger.
   ASSERT_EQ(triggers.size(), 1u);
   EXPECT_EQ(triggers[0].data, 10);
   device->write("abcde");
   ASSERT_TRUE(waitStaged(5));
-  ASSERT_TRUE(pumpUntil([&] { return triggers.size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return triggers.size() == 2; }));
   EXPECT_EQ(triggers[1].data, 7 + 5);
   takePerTrigger = 100;
   device->write("!");
-  ASSERT_TRUE(pumpUntil([&] { return triggers.size() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return triggers.size() == 3; }));
   EXPECT_EQ(triggers[2].data, 9 + 1);
   EXPECT_EQ(received,
             "012"
@@ -171,50 +166,41 @@ TEST_F(PortTest, HandlerThatReadsNothingIsAskedAgainWhenMoreArrives) {
             received.append(static_cast<char>(cp.PortReadByte()));
       });
   port.SetOpen(true);
-  device->write(patternBytes(0, 20000));
+  device->write(PatternBytes(0, 20000));
   // Every byte read, and the receive buffer full: its 8192 bytes announced.
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return port.StagedBytes() == 20000 - 8192 && !triggers.empty() && triggers.back().data == 8192;
   }));
-  pumpFor(50ms);
+  RunEventsFor(50ms);
   const std::size_t asked = triggers.size();
-  pumpFor(200ms);
+  RunEventsFor(200ms);
   // A full receive buffer that nobody reads: no new trigger until new bytes come.
   EXPECT_EQ(triggers.size(), asked);
   EXPECT_EQ(triggers.back().data, 8192);
   take = true;
-  device->write(patternBytes(20000, 1));
+  device->write(PatternBytes(20000, 1));
   ASSERT_TRUE(receiveCount(20001));
   EXPECT_EQ(triggers[asked].data, 8192);
-  EXPECT_EQ(received, patternBytes(0, 20001));
+  EXPECT_EQ(received, PatternBytes(0, 20001));
 }
 
 // While the user-interface thread handles no events, the worker goes on reading up
 // to the staging bound; past it the kernel holds the data back, and nothing is lost.
 TEST_F(PortTest, BusyUserInterfaceFillsStagingToItsBoundThenTheKernelHoldsTheRest) {
   constexpr std::size_t kTotal = TApdComPort::StagingCapacity() + (8 << 20);
-  std::size_t next = 0;
-  std::size_t mismatches = 0;
-  port.SetOnTrigger([&](TApdComPort& cp, std::uint16_t, std::uint16_t, std::uint16_t data) {
-    for (int i = 0; i < data; ++i) {
-      if (static_cast<char>(cp.PortReadByte()) != patternByte(next)) ++mismatches;
-      ++next;
-    }
-  });
+  tarsimo::testing::PatternChecker checker;
+  port.SetOnTrigger(checker.Handler());
   port.SetOpen(true);
   FloodWriter writer(*device, kTotal, 3, 1 << 16);
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (port.StagedBytes() < TApdComPort::StagingCapacity() &&
-         std::chrono::steady_clock::now() < deadline)
-    QThread::msleep(5);
+  SleepUntil([&] { return port.StagedBytes() >= TApdComPort::StagingCapacity(); }, 60s);
   ASSERT_EQ(port.StagedBytes(), TApdComPort::StagingCapacity());
   const std::size_t writtenAtBound = writer.written();
   QThread::msleep(300);
   EXPECT_EQ(port.StagedBytes(), TApdComPort::StagingCapacity());
   EXPECT_LT(writer.written(), kTotal);  // the writer is held back
   EXPECT_LT(writer.written() - writtenAtBound, std::size_t{4} << 20);
-  ASSERT_TRUE(pumpUntil([&] { return next >= kTotal; }, 120s)) << next;
-  EXPECT_EQ(mismatches, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return checker.Taken() >= kTotal; }, 120s)) << checker.Taken();
+  EXPECT_EQ(checker.Mismatches(), 0u);
 }
 
 TEST_F(PortTest, TriggersPostedBeforeACloseAreDropped) {
@@ -223,7 +209,7 @@ TEST_F(PortTest, TriggersPostedBeforeACloseAreDropped) {
   ASSERT_TRUE(waitStaged(5));  // read, with its delivery posted but not handled
   port.SetOpen(false);
   port.SetOpen(true);
-  pumpFor(100ms);
+  RunEventsFor(100ms);
   EXPECT_TRUE(triggers.empty());
   device->write("fresh");
   ASSERT_TRUE(receiveCount(5));
@@ -248,15 +234,15 @@ TEST_F(PortTest, ClosingFromInsideAHandler) {
         });
     port.SetOpen(true);
     device->write(QByteArray(20000, 'x'));
-    ASSERT_TRUE(pumpUntil([&] { return !triggers.empty(); }));
-    pumpFor(200ms);
+    ASSERT_TRUE(WaitUntil([&] { return !triggers.empty(); }));
+    RunEventsFor(200ms);
     EXPECT_EQ(port.Open(), c.reopen);
     if (!c.reopen) {
       EXPECT_EQ(triggers.size(), 1u);
     }
     port.SetOpen(false);
     triggers.clear();
-    pumpFor(50ms);
+    RunEventsFor(50ms);
     EXPECT_TRUE(triggers.empty());
     device->readUntilQuiet(20ms);
   }
@@ -297,9 +283,9 @@ TEST_F(PortTest, HandlerMayReplaceItself) {
   });
   port.SetOpen(true);
   device->write("a");
-  ASSERT_TRUE(pumpUntil([&] { return log.size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return log.size() == 2; }));
   device->write("b");
-  ASSERT_TRUE(pumpUntil([&] { return log.size() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return log.size() == 3; }));
   EXPECT_EQ(log, "akb");
 }
 
@@ -314,7 +300,7 @@ namespace {
 TEST_F(PortTest, OpeningAndClosingUnderAFlood) {
   std::atomic<bool> stop{false};
   std::thread writer([&] {
-    const QByteArray chunk = patternBytes(0, 3000);
+    const QByteArray chunk = PatternBytes(0, 3000);
     while (!stop) {
       if (::write(device->masterFd(), chunk.constData(), static_cast<std::size_t>(chunk.size())) <
           0)
@@ -347,9 +333,9 @@ TEST_F(PortTest, OpeningAndClosingUnderAFlood) {
        round < 200 || (closedInHandler == 0 && std::chrono::steady_clock::now() < deadline);
        ++round) {
     port.SetOpen(true);
-    pumpFor(std::chrono::milliseconds(rng() % 5));
+    RunEventsFor(std::chrono::milliseconds(rng() % 5));
     port.SetOpen(false);
-    pumpFor(1ms);
+    RunEventsFor(1ms);
   }
   stop = true;
   writer.join();

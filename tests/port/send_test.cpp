@@ -13,7 +13,7 @@ class SendTest : public PortTest {
     port.PortWriteBlock(bytes.constData(), static_cast<std::uint16_t>(bytes.size()));
   }
   void queuePattern(std::size_t n) {
-    writeBlock(patternBytes(sent, n));
+    writeBlock(PatternBytes(sent, n));
     sent += n;
   }
   // With the device reading nothing, fills the kernel's buffers until output stays
@@ -21,9 +21,9 @@ class SendTest : public PortTest {
   // taken, far longer than a loaded machine keeps the worker waiting.
   int holdOutput() {
     for (int round = 0; round < 1000; ++round) {
-      if (!pumpUntil([&] { return port.PortOutputUsed() == 0; }, 300ms)) {
+      if (!WaitUntil([&] { return port.PortOutputUsed() == 0; }, 300ms)) {
         const int used = port.PortOutputUsed();
-        pumpFor(1000ms);
+        RunEventsFor(1000ms);
         if (port.PortOutputUsed() == used) return used;
       }
       queuePattern(4096);
@@ -50,7 +50,7 @@ TEST_F(SendTest, BlockAtTheBoundOfAnEmptyBuffer) {
   expectRefused(4097);
   EXPECT_TRUE(device->read(1, 100ms).isEmpty());  // nothing of it was queued
   queuePattern(4096);
-  EXPECT_EQ(device->read(4096, 30s), patternBytes(0, 4096));
+  EXPECT_EQ(device->read(4096, 30s), PatternBytes(0, 4096));
 }
 
 TEST_F(SendTest, BoundWhileOutputStaysQueued) {
@@ -69,14 +69,14 @@ TEST_F(SendTest, BoundWhileOutputStaysQueued) {
 
   // Everything accepted reaches the device, in order, once it reads again.
   QByteArray got;
-  ASSERT_TRUE(pumpUntil(
+  ASSERT_TRUE(WaitUntil(
       [&] {
         got += device->read(sent - static_cast<std::size_t>(got.size()), 5ms);
         return static_cast<std::size_t>(got.size()) >= sent;
       },
       60s));
-  EXPECT_EQ(got, patternBytes(0, sent));
-  EXPECT_TRUE(pumpUntil([&] { return port.PortOutputUsed() == 0; }));
+  EXPECT_EQ(got, PatternBytes(0, sent));
+  EXPECT_TRUE(WaitUntil([&] { return port.PortOutputUsed() == 0; }));
 }
 
 TEST_F(SendTest, WorkerDrainsWhileTheUserInterfaceThreadSleeps) {
@@ -84,11 +84,11 @@ TEST_F(SendTest, WorkerDrainsWhileTheUserInterfaceThreadSleeps) {
   QByteArray got;
   for (int round = 0; round < 8; ++round) {
     queuePattern(4096);
-    sleepUntil([&] { return port.PortOutputUsed() == 0; });  // no event of this thread runs
+    SleepUntil([&] { return port.PortOutputUsed() == 0; });  // no event of this thread runs
     EXPECT_EQ(port.PortOutputUsed(), 0) << "round " << round;
     got += device->read(4096, 30s);
   }
-  EXPECT_EQ(got, patternBytes(0, sent));
+  EXPECT_EQ(got, PatternBytes(0, sent));
 }
 
 TEST_F(SendTest, ClosingDiscardsQueuedOutput) {
@@ -103,7 +103,7 @@ TEST_F(SendTest, ClosingDiscardsQueuedOutput) {
   // Reopening sends none of it either.
   port.SetOpen(true);
   const QByteArray got = device->readUntilQuiet(1000ms);
-  EXPECT_EQ(got, patternBytes(0, static_cast<std::size_t>(got.size())));
+  EXPECT_EQ(got, PatternBytes(0, static_cast<std::size_t>(got.size())));
   // Ours is gone, and so is what the driver still held beyond what the far end's
   // line discipline had already taken in.
   EXPECT_LT(static_cast<std::size_t>(got.size()), driverTook);

@@ -39,14 +39,14 @@ TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
     if (!c.deviceKeepsSlave) device->closeSlave();
     device->closeMaster();
     // Open reads false at once, without this thread handling any event.
-    sleepUntil([&] { return !port.Open(); });
+    SleepUntil([&] { return !port.Open(); });
     EXPECT_FALSE(port.Open());
     EXPECT_EQ(port.PortOutputUsed(), 0);
     // The worker does not spin while the close waits for this thread...
     EXPECT_LT(cpuSecondsDuring([] { QThread::msleep(1000); }), 0.2);
     // ...nor once this thread has completed it.
-    EXPECT_TRUE(pumpUntil([&] { return vanished.count() >= 1; }));
-    EXPECT_LT(cpuSecondsDuring([&] { pumpFor(1000ms); }), 0.2);
+    EXPECT_TRUE(WaitUntil([&] { return vanished.count() >= 1; }));
+    EXPECT_LT(cpuSecondsDuring([&] { RunEventsFor(1000ms); }), 0.2);
     EXPECT_EQ(vanished.count(), 1);
     EXPECT_FALSE(port.Open());
 
@@ -92,8 +92,8 @@ TEST_F(PortTest, HungUpLineClosesThePortWithTheCpuIdle) {
   port.SetOpen(true);
   if (!device->hangUpSlave()) GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
   const double cpu = cpuSecondsDuring([&] {
-    EXPECT_TRUE(pumpUntil([&] { return vanished.count() == 1; }));
-    pumpFor(1000ms);
+    EXPECT_TRUE(WaitUntil([&] { return vanished.count() == 1; }));
+    RunEventsFor(1000ms);
   });
   EXPECT_LT(cpu, 0.2);
   EXPECT_FALSE(port.Open());
@@ -108,14 +108,14 @@ TEST_F(PortTest, WriteAfterAVanishBeforeItsNoticeMeetsAClosedPort) {
   QSignalSpy vanished(&port, &TApdComPort::Vanished);
   port.SetOpen(true);
   device->closeMaster();
-  sleepUntil([&] { return !port.Open(); });
+  SleepUntil([&] { return !port.Open(); });
   ASSERT_FALSE(port.Open());
   device.reset();  // gone from the device mapping too
   // The write completes the close and opens again, which fails: the device is gone.
   EXPECT_THROW(port.PortWriteText("x"), EBadId);
   EXPECT_FALSE(port.Open());
-  pumpUntil([&] { return vanished.count() >= 1; });
-  pumpFor(50ms);
+  WaitUntil([&] { return vanished.count() >= 1; });
+  RunEventsFor(50ms);
   EXPECT_EQ(vanished.count(), 1);  // announced once all the same
 }
 

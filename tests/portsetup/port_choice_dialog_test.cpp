@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "modal_watcher.h"
+#include "support/modal_watcher.h"
 
 namespace tarsimo::portsetup {
 namespace {

@@ -11,29 +11,17 @@
 #include "receive/receive_step.h"
 #include "support/event_pump.h"
 #include "support/pty_device.h"
+#include "support/receive_display_model.h"
 
 namespace tarsimo::receive {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The display modes on a plain string, written from the rules of the view's text.
+// The display modes on a plain string; a stopped display shows nothing.
 void ShowIndependently(std::string& view, const std::string& bytes, ReceiveChoices choices) {
-  std::string s;
-  if (choices.hexGet) {
-    static const char digits[] = "0123456789ABCDEF";
-    for (const unsigned char b : bytes)
-      s += {digits[b >> 4], digits[b & 15], ' '};
-  } else {
-    s = bytes;
-  }
-  if (choices.stopShow) return;
-  const bool endsWithBreak = view.ends_with("\r\n");
-  if (choices.show) {
-    view += view.empty() || endsWithBreak ? s + "\r\n" : "\r\n" + s;
-  } else {
-    view.insert(endsWithBreak ? view.size() - 2 : view.size(), s);
-  }
+  if (!choices.stopShow)
+    tarsimo::testing::ShowArrival(view, bytes, {.hex = choices.hexGet, .lineByLine = choices.show});
 }
 
 class ReceivePortTest : public ::testing::Test {
@@ -60,12 +48,12 @@ TEST_F(ReceivePortTest, ArrivalShownAndCounted) {
       });
   port.SetOpen(true);
   device.write("AB");
-  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return recvCount == 2; }));
+  ASSERT_TRUE(tarsimo::testing::WaitUntil([&] { return recvCount == 2; }));
   EXPECT_EQ(view.Text(), "AB");
   EXPECT_EQ(panel2, QStringLiteral("接收：2"));
   choices.hexGet = true;
   device.write(QByteArray("\x00\x0A\xFF", 3));
-  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return recvCount == 5; }));
+  ASSERT_TRUE(tarsimo::testing::WaitUntil([&] { return recvCount == 5; }));
   EXPECT_EQ(view.Text(), "AB00 0A FF ");
   EXPECT_EQ(panel2, QStringLiteral("接收：5"));
 }
@@ -107,11 +95,11 @@ TEST_F(ReceivePortTest, FloodInRandomModes) {
       if (wrng() % 16 == 0) std::this_thread::sleep_for(2ms);
     }
   });
-  const bool all = tarsimo::testing::pumpUntil(
+  const bool all = tarsimo::testing::WaitUntil(
       [&] { return static_cast<std::size_t>(recvCount) >= kTotal; }, 120s);
   writer.join();
   ASSERT_TRUE(all);
-  tarsimo::testing::pumpFor(50ms);
+  tarsimo::testing::RunEventsFor(50ms);
   EXPECT_EQ(static_cast<std::size_t>(recvCount), kTotal);
   EXPECT_GT(arrivals, 100u);
   EXPECT_TRUE(view.Text() == expected) << "view and independent model differ";

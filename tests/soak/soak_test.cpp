@@ -9,10 +9,10 @@
 //   arrivals only.
 // - While the device writes, the test sends random texts (ASCII, CR LF, Chinese)
 //   with Btn_Send; a reader on the device side collects what reaches the line.
-// - The model of the view is the display-mode model of the receive window tests,
-//   fed from a second copy of the byte stream with the counts that the port
-//   announced. It keeps only the text since the last comparison (and the last two
-//   bytes before it), so the test's own memory stays small whatever the size.
+// - The model of the view is the display-mode model that the receive window tests
+//   use too, fed from a second copy of the byte stream with the counts that the
+//   port announced. It keeps only the text since the last comparison (and the last
+//   two bytes before it), so the test's own memory stays small whatever the size.
 // - The fixed part of the resident memory is measured before the flood, once the
 //   window has shown a little text of every kind (fonts and caches loaded).
 // - The received-byte counter is a 32-bit number that stops at its largest value,
@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -45,9 +46,12 @@
 #include <string>
 #include <thread>
 
-#include "main_form_fixture.h"
-#include "receive_display_model.h"
+#include "app/status_bar.h"
+#include "support/event_pump.h"
+#include "support/pty_device.h"
+#include "support/receive_display_model.h"
 #include "support/resident_memory.h"
+#include "support/window_fixture.h"
 #include "textedit/widget/byte_text_edit.h"
 
 #ifndef TARSIMO_SOAK_MIB
@@ -58,6 +62,11 @@ namespace tarsimo::app::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using tarsimo::testing::Modes;
+using tarsimo::testing::PtyDevice;
+using tarsimo::testing::RunEventsFor;
+using tarsimo::testing::ShowArrival;
+using tarsimo::testing::WaitUntil;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kRoundBytes = 256 * kMiB;
@@ -206,8 +215,10 @@ struct ViewModel {
   }
 };
 
-class SoakTest : public MainFormTest {
+class SoakTest : public tarsimo::testing::WindowTest {
  protected:
+  SoakTest() { MapPort(1, device.slavePath()); }
+
   // Clicks a check box where a user would, on its box.
   static void ClickBox(QCheckBox* box) {
     QStyleOptionButton option;
@@ -234,7 +245,7 @@ class SoakTest : public MainFormTest {
   // view and the counters. Returns the text sent.
   std::string WarmUp() {
     std::string sent;
-    Writer writer(Device(1), 7, 256);
+    Writer writer(device, 7, 256);
     for (QCheckBox* box : {form->CB_HexGet, form->CB_Show, form->CB_HexGet, form->CB_Show}) {
       writer.Segment(std::size_t{8192} * 256);
       const std::string text = SendText();
@@ -243,16 +254,17 @@ class SoakTest : public MainFormTest {
       sent += text;
       writer.Finish();
       EXPECT_TRUE(WaitUntil(
-          [&] { return static_cast<std::size_t>(form->RecvCount) == writer.Written(); }, 60000));
-      RunEventsFor(50);
+          [&] { return static_cast<std::size_t>(form->RecvCount) == writer.Written(); }, 60s));
+      RunEventsFor(50ms);
       box->toggle();
     }
     form->Btn_CountReset->click();
     form->Btn_ClearView->click();
-    RunEventsFor(50);
+    RunEventsFor(50ms);
     return sent;
   }
 
+  PtyDevice device;  // Com1's
   std::mt19937_64 rng{5};
 };
 
@@ -260,10 +272,10 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
   const std::size_t total = SoakBytes();
   Start();
   ASSERT_TRUE(form->ComPort1->Open());
-  const int master = Device(1).masterFd();
+  const int master = device.masterFd();
   LineReader line(master);
   std::string sent = WarmUp();
-  Writer writer(Device(1), 42);
+  Writer writer(device, 42);
   ByteStream modelStream(42);
   ViewModel model;
   bool hex = false, stop = false, lineByLine = false;
@@ -303,7 +315,7 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
       writer.Finish();
       const std::size_t expected = writer.Written() - done;
       ASSERT_TRUE(
-          WaitUntil([&] { return static_cast<std::size_t>(form->RecvCount) == expected; }, 60000))
+          WaitUntil([&] { return static_cast<std::size_t>(form->RecvCount) == expected; }, 60s))
           << form->RecvCount << " counted of " << expected << " in this round";
       ++checkpoints;
       std::size_t difference = 0;
@@ -342,9 +354,9 @@ TEST_F(SoakTest, MixedTrafficCountedShownAndSentInOrderWithinMemory) {
   const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
   const std::size_t view = form->Memo_Show->Model().Size();
 
-  ASSERT_TRUE(WaitUntil([&] { return line.Size() >= sent.size(); }, 60000))
+  ASSERT_TRUE(WaitUntil([&] { return line.Size() >= sent.size(); }, 60s))
       << line.Size() << " of " << sent.size() << " sent bytes reached the device";
-  RunEventsFor(100);
+  RunEventsFor(100ms);
   EXPECT_TRUE(line.Bytes() == sent) << "the device got other bytes than were sent (" << line.Size()
                                     << " of " << sent.size() << ")";
 #ifndef __SANITIZE_ADDRESS__

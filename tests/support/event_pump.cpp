@@ -1,39 +1,51 @@
 #include "support/event_pump.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
 namespace tarsimo::testing {
+namespace {
 
-bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   if (condition()) return true;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = Clock::now() + limit;
   QEventLoop loop;
   bool held = false;
   QTimer check;
   check.setInterval(1);
   QObject::connect(&check, &QTimer::timeout, &loop, [&] {
     held = condition();
-    if (held || std::chrono::steady_clock::now() >= deadline) loop.quit();
+    if (held || Clock::now() >= deadline) loop.quit();
   });
   check.start();
   loop.exec();
   return held;
 }
 
-bool sleepUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+bool SleepUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
   while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (Clock::now() >= deadline) return false;
     QThread::msleep(1);
   }
   return true;
 }
 
-void pumpFor(std::chrono::milliseconds duration) {
+void RunEventsFor(std::chrono::milliseconds duration) {
+  const auto deadline = Clock::now() + duration;
+  QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(duration.count()));
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left.count() <= 0) return;
+  // The timer starts right before the loop, so its quit cannot come before the loop
+  // runs (a quit before exec() would be lost).
   QEventLoop loop;
-  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
 }
 

@@ -1,20 +1,27 @@
 #pragma once
-// Runs the Qt event loop of the calling thread until a condition holds or the time
-// is up; returns whether the condition held. The limits only bound a failure, so
-// they are generous for a loaded machine.
+// Waits of the tests, on the calling thread. A limit only bounds a failure, so the
+// one default is generous for a loaded machine; no test may depend on the machine's
+// speed.
 
 #include <chrono>
 #include <functional>
 
 namespace tarsimo::testing {
 
-bool pumpUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(30));
-// Polls the condition as a busy thread would, running no event, until it holds or
-// the time is up; returns whether it held.
-bool sleepUntil(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::seconds(30));
-// Runs the event loop for the whole duration.
-void pumpFor(std::chrono::milliseconds duration);
+inline constexpr std::chrono::milliseconds kWaitLimit = std::chrono::seconds(30);
+
+// Runs the thread's events until `condition` holds or the limit is up; returns
+// whether it held. Returns at once, running no event, when it holds already.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = kWaitLimit);
+
+// Polls `condition` as a busy thread would, running no event, until it holds or the
+// limit is up; returns whether it held.
+bool SleepUntil(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = kWaitLimit);
+
+// Runs the thread's events for the whole duration, and the events already waiting at
+// least once however late this thread runs.
+void RunEventsFor(std::chrono::milliseconds duration);
 
 }  // namespace tarsimo::testing

@@ -48,7 +48,7 @@ TEST_F(AutoSendTest, IntervalZeroNeverTicks) {
   Check("0");
   EXPECT_TRUE(timer.Enabled());
   EXPECT_FALSE(qtTimer.isActive());
-  tarsimo::testing::pumpFor(std::chrono::milliseconds(200));
+  tarsimo::testing::RunEventsFor(200ms);
   EXPECT_EQ(ticks, 0);
 }
 
@@ -75,18 +75,18 @@ TEST_F(AutoSendTest, NegativeIntervalIsHeldAtTheLongestQtTimer) {
 TEST_F(AutoSendTest, EveryTickSendsAndThePortClosedShowsItsBox) {
   box = "x";
   Check("50");
-  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return ticks >= 3; }));
+  ASSERT_TRUE(tarsimo::testing::WaitUntil([&] { return ticks >= 3; }));
   EXPECT_EQ(static_cast<int>(messages.size()), ticks);
   Uncheck();
   const int ticksWhenOff = ticks;
-  tarsimo::testing::pumpFor(std::chrono::milliseconds(150));
+  tarsimo::testing::RunEventsFor(150ms);
   EXPECT_EQ(ticks, ticksWhenOff);
 
   OpenPort();
   Check("50");
-  ASSERT_TRUE(tarsimo::testing::pumpUntil([&] { return sendCount >= 2; }));
+  ASSERT_TRUE(tarsimo::testing::WaitUntil([&] { return sendCount >= 2; }));
   Uncheck();
-  tarsimo::testing::pumpFor(std::chrono::milliseconds(100));
+  tarsimo::testing::RunEventsFor(100ms);
   EXPECT_EQ(Line(static_cast<std::size_t>(sendCount)), QByteArray(sendCount, 'x'));
 }
 

@@ -16,6 +16,7 @@
 
 #include "port/com_port.h"
 #include "support/event_pump.h"
+#include "support/output_buffer_holder.h"
 #include "support/pty_device.h"
 #include "transmit/sender.h"
 
@@ -41,43 +42,21 @@ class SendTest : public ::testing::Test {
   // Everything that reached the device until the line has been quiet a while, and
   // at least `atLeast` bytes however long they take.
   QByteArray Line(std::size_t atLeast = 0) {
-    QByteArray line = device.read(atLeast, 30s);
+    QByteArray line = device.read(atLeast, tarsimo::testing::kWaitLimit);
     return line + device.readUntilQuiet(300ms);
   }
 
   // Waits until the port has written every queued byte, then reads them: at least
   // `atLeast` bytes, and what else comes before the line is quiet.
   QByteArray DrainedLine(std::size_t atLeast = 0) {
-    tarsimo::testing::sleepUntil([&] { return port.PortOutputUsed() == 0; });
-    QByteArray line = device.read(atLeast, 30s);
+    tarsimo::testing::SleepUntil([&] { return port.PortOutputUsed() == 0; });
+    QByteArray line = device.read(atLeast, tarsimo::testing::kWaitLimit);
     return line + device.readUntilQuiet(50ms);
   }
 
   // How many bytes a line of `total` bytes still lacks with `got` read.
   static std::size_t Rest(std::size_t total, std::size_t got) {
     return total > got ? total - got : 0;
-  }
-
-  // Fills the device's kernel buffer (nobody reads the device) and the port's output
-  // buffer until only `free` bytes of the output buffer stay free. Returns the
-  // bytes queued. Staying means a second with no byte taken, far longer than a
-  // loaded machine keeps the worker waiting.
-  std::size_t FillOutput(int free) {
-    std::size_t queued = 0;
-    int stableRounds = 0;
-    while (stableRounds < 100) {
-      const int room = port.OutSize() - port.PortOutputUsed();
-      if (room > free) {
-        const QByteArray filler(room - free, 'f');
-        port.PortWriteBlock(filler.constData(), static_cast<std::uint16_t>(filler.size()));
-        queued += static_cast<std::size_t>(filler.size());
-        stableRounds = 0;
-      } else {
-        ++stableRounds;
-      }
-      QThread::msleep(10);
-    }
-    return queued;
   }
 
   tarsimo::testing::PtyDevice device;

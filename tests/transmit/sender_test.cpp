@@ -100,7 +100,7 @@ TEST_F(SendTest, CounterStopsAtLargestValue) {
 
 TEST_F(SendTest, SlowReaderHoldingTheOutputBufferFull) {
   OpenPort();
-  const std::size_t filler = FillOutput(16);
+  const std::size_t filler = tarsimo::testing::HoldOutputBuffer(port, 16);
   std::string text;
   for (int i = 0; i < 5000; ++i)
     text.push_back(static_cast<char>('!' + (i * 7) % 90));
@@ -147,7 +147,7 @@ TEST_F(SendTest, ClickDuringASendRunsWholeBetweenItsPieces) {
 
 TEST_F(SendTest, InnerSendRefusedWhileTheOuterGoesOn) {
   OpenPort();
-  const std::size_t filler = FillOutput(16);
+  const std::size_t filler = tarsimo::testing::HoldOutputBuffer(port, 16);
   box = "ABCDEFGHIJ";
   std::string refusal;
   std::thread reader;

@@ -103,7 +103,6 @@ class CommandsTest : public MainFormTest {
         << bytes;
   }
   textedit::ByteTextEdit* View() const { return form->Memo_Show; }
-  QString InFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
 };
 
 // Runs `whileOpen` inside the modal run that `open` starts; a modal widget still

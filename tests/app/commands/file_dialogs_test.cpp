@@ -54,22 +54,23 @@ TEST_F(CommandsTest, FileDialogsOfferTxtAndAllFileAndAllFileListsEveryFile) {
     std::string txtListed;
     std::string allListed;
     QString nameAfterChoice;
-    DuringModalRun([&] { QTest::mouseClick(button, Qt::LeftButton); },
-                   [&](QWidget* modal) {
-                     auto* dialog = qobject_cast<QFileDialog*>(modal);
-                     ASSERT_NE(dialog, nullptr);
-                     dialog->setDirectory(files);
-                     types = FileTypes(dialog);
-                     WaitUntil([&] { return Listed(dialog) == "notes.txt"; }, 10000);
-                     txtListed = Listed(dialog);
-                     // A name typed before the type is chosen keeps its extension.
-                     SaveDialogAnswer::NameField(dialog)->setText(QStringLiteral("kept.log"));
-                     ChooseAllFile(dialog);
-                     WaitUntil([&] { return Listed(dialog) == everyFile; }, 10000);
-                     allListed = Listed(dialog);
-                     nameAfterChoice = SaveDialogAnswer::NameField(dialog)->text();
-                     dialog->reject();
-                   });
+    DuringModalRun(
+        [&] { QTest::mouseClick(button, Qt::LeftButton); },
+        [&](QWidget* modal) {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          ASSERT_NE(dialog, nullptr);
+          dialog->setDirectory(files);
+          types = FileTypes(dialog);
+          WaitUntil([&] { return Listed(dialog) == "notes.txt"; }, std::chrono::seconds(10));
+          txtListed = Listed(dialog);
+          // A name typed before the type is chosen keeps its extension.
+          SaveDialogAnswer::NameField(dialog)->setText(QStringLiteral("kept.log"));
+          ChooseAllFile(dialog);
+          WaitUntil([&] { return Listed(dialog) == everyFile; }, std::chrono::seconds(10));
+          allListed = Listed(dialog);
+          nameAfterChoice = SaveDialogAnswer::NameField(dialog)->text();
+          dialog->reject();
+        });
     EXPECT_EQ(types, "*.txt|All File");
     EXPECT_EQ(txtListed, "notes.txt");
     EXPECT_EQ(allListed, everyFile) << "a file without a dot is a file too";

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "main_form_fixture.h"
-#include "receive_display_model.h"
+#include "support/receive_display_model.h"
 #include "textedit/widget/byte_text_edit.h"
 
 #ifndef TARSIMO_RECEIVE_FLOOD_MIB
@@ -25,6 +25,8 @@ namespace tarsimo::app::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using tarsimo::testing::Modes;
+using tarsimo::testing::ShowArrival;
 
 QByteArray Bytes(std::string_view s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
@@ -38,7 +40,7 @@ class ReceiveWindowTest : public MainFormTest {
     Device(1).write(Bytes(bytes));
     ASSERT_TRUE(WaitUntil(
         [&] { return form->RecvCount == before + static_cast<std::int32_t>(bytes.size()); }));
-    RunEventsFor(30);  // the view refreshes once per turn of the event loop
+    RunEventsFor(30ms);  // the view refreshes once per turn of the event loop
   }
   QImage ViewPicture() { return form->Memo_Show->grab().toImage(); }
   double Cells(std::size_t from, std::size_t to) {
@@ -87,7 +89,7 @@ TEST_F(ReceiveWindowTest, StoppedDisplayCountsAndDropsForGood) {
   EXPECT_EQ(form->StatusBar->PanelText(2), "接收：5");
   EXPECT_EQ(form->Memo_Show->Text(), "");
   form->CB_StopShow->setChecked(false);
-  RunEventsFor(50);
+  RunEventsFor(50ms);
   EXPECT_EQ(form->Memo_Show->Text(), "");
   Arrive("6");
   EXPECT_EQ(form->Memo_Show->Text(), "6");
@@ -158,13 +160,13 @@ TEST_F(ReceiveWindowTest, ClosingDuringAFloodShowsOnlySentBytes) {
       if (poll(&p, 1, 10) > 0 && ::write(master, piece.data(), piece.size()) < 0) continue;
     }
   });
-  const bool flowing = WaitUntil([&] { return form->RecvCount > 100000; }, 60000);
+  const bool flowing = WaitUntil([&] { return form->RecvCount > 100000; }, 60s);
   form->chk_PortClose->click();
   stop = true;
   writer.join();
   ASSERT_TRUE(flowing);
   ASSERT_FALSE(form->ComPort1->Open());
-  RunEventsFor(100);
+  RunEventsFor(100ms);
   const std::string text = form->Memo_Show->Text();
   EXPECT_EQ(text.size(), static_cast<std::size_t>(form->RecvCount));
   EXPECT_EQ(std::count(text.begin(), text.end(), 'A'), static_cast<std::ptrdiff_t>(text.size()));
@@ -207,10 +209,10 @@ TEST_P(ReceiveFloodTest, EveryByteCountedAndShownAsTheModesSay) {
     }
   });
   const bool all =
-      WaitUntil([&] { return static_cast<std::size_t>(form->RecvCount) >= kTotal; }, 120000);
+      WaitUntil([&] { return static_cast<std::size_t>(form->RecvCount) >= kTotal; }, 120s);
   writer.join();
   ASSERT_TRUE(all) << form->RecvCount << " of " << kTotal;
-  RunEventsFor(50);
+  RunEventsFor(50ms);
   EXPECT_EQ(static_cast<std::size_t>(form->RecvCount), kTotal);
   EXPECT_EQ(form->StatusBar->PanelText(2), "接收：" + QString::number(kTotal));
 

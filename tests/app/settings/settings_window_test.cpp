@@ -48,8 +48,7 @@ TEST_F(SettingsWindowTest, BoundsAreSetOneByOneThenHeldToTheMinimum) {
     WriteSettings({}, c.lines);
     Create();
     EXPECT_EQ(form->frameGeometry().topLeft(), c.place);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
+    ASSERT_TRUE(Show());
     EXPECT_EQ(form->frameGeometry().size(), c.shownSize);
     // The offscreen platform moves a window that starts partly off the screen by its
     // frame's width; elsewhere the place is kept as stored.
@@ -95,9 +94,8 @@ TEST_F(SettingsWindowTest, StoredChoicesReachTheControlsWithoutRaisingEvents) {
   EXPECT_EQ(f.Edt_Interval->text(), "100");
 
   // The close-port switch restored as checked keeps the port closed and the lamp red.
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
-  RunEventsFor(600);
+  ASSERT_TRUE(Show());
+  RunEventsFor(600ms);
   EXPECT_FALSE(f.ComPort1->Open());
   EXPECT_EQ(Lamp(), portsetup::kLampClosed);
 
@@ -219,8 +217,7 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStillCl
     if (n < 1 || n > kDevices) return std::nullopt;
     return Device(n).slavePath();
   });
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 30000));
+  ASSERT_TRUE(Show());
   ASSERT_TRUE(form->ComPort1->Open());
   ModalWatcher watcher;
   form->close();

@@ -8,6 +8,7 @@
 
 #include "main_form_fixture.h"
 #include "portsetup/port_choice_dialog.h"
+#include "receive/find_dialog.h"
 #include "support/x_window_names.h"
 #include "support/xvfb_test_main.h"
 #include "textedit/widget/byte_text_edit.h"

@@ -13,23 +13,23 @@ TEST_F(SendWindowTest, IntervalIsTakenWhenTheBoxBecomesChecked) {
   ASSERT_EQ(form->Edt_Interval->text(), "1000");
   Click(form->CB_AutoSend);
   const qint64 checked = line.Now();
-  ASSERT_TRUE(line.WaitFor(1, 30000));
+  ASSERT_TRUE(line.WaitFor(1));
   EXPECT_GE(line.Times()[0] - checked, 700) << "the first send comes one interval later";
   TypeInterval("500");  // no effect until the box is checked again
-  ASSERT_TRUE(line.WaitFor(3, 30000));
+  ASSERT_TRUE(line.WaitFor(3));
   // A loaded machine only delays sends, so the lower bars count from the check: the
   // timer's k-th tick comes no sooner than k intervals after it (less Qt's 5 %).
   EXPECT_GE(line.Times()[2] - checked, 3 * 950 - 300) << "one send a second, not two";
   EXPECT_LE(line.MeanGap(0), 2000);
 
   Click(form->CB_AutoSend);
-  line.Watch(1200);
+  line.Watch(1200ms);
   EXPECT_EQ(line.Times().size(), 3u) << "no send after unchecking";
   EXPECT_EQ(form->SendCount, 3);
 
   Click(form->CB_AutoSend);
   const qint64 checkedAgain = line.Now();
-  ASSERT_TRUE(line.WaitFor(7, 30000));
+  ASSERT_TRUE(line.WaitFor(7));
   EXPECT_GE(line.Times()[6] - checkedAgain, 4 * 475 - 300) << "two sends a second, not more";
   EXPECT_LT(line.MeanGap(3), 800);
   Click(form->CB_AutoSend);
@@ -56,7 +56,7 @@ TEST_F(SendWindowTest, IntervalsThatNeverTick) {
     Click(form->CB_AutoSend);
     EXPECT_EQ(watcher.Texts(), c.boxes);
     EXPECT_TRUE(form->CB_AutoSend->isChecked());
-    RunEventsFor(300);
+    RunEventsFor(300ms);
     EXPECT_EQ(Line(), "");
     Click(form->CB_AutoSend);
     EXPECT_FALSE(form->CB_AutoSend->isChecked());
@@ -70,7 +70,7 @@ TEST_F(SendWindowTest, LeadingZerosAreRead) {
   TypeInterval("0050");
   LineWatch line(Device(1));
   Click(form->CB_AutoSend);
-  ASSERT_TRUE(line.WaitFor(5, 30000));
+  ASSERT_TRUE(line.WaitFor(5));
   Click(form->CB_AutoSend);
   // Far enough below 1000 to tell, with room for sends a loaded machine delays.
   EXPECT_LT(line.MeanGap(0), 500) << "50 ms, not 1000 or 50000";
@@ -183,11 +183,11 @@ TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
   ASSERT_TRUE(form->ComPort1->Open());
   const std::size_t boxesBeforeOpening = watcher.Seen().size();
   LineWatch line(Device(1));
-  EXPECT_TRUE(line.WaitFor(3, 30000));
+  EXPECT_TRUE(line.WaitFor(3));
   Click(form->CB_AutoSend);
   // Every send counted reaches the line, however late; then no more come.
-  line.WaitFor(static_cast<std::size_t>(form->SendCount), 30000);
-  line.Watch(100);
+  line.WaitFor(static_cast<std::size_t>(form->SendCount));
+  line.Watch(100ms);
   EXPECT_EQ(watcher.Seen().size(), boxesBeforeOpening);
   EXPECT_EQ(form->SendCount, line.Bytes().size());
 }

@@ -91,7 +91,7 @@ TEST_F(SendFileWindowTest, AutomaticSendingGoesOnWhileTheOpenDialogStands) {
   LineWatch line(Device(1));
   std::size_t sentWhileOpen = 0;
   ModalWatcher watcher([&](QWidget* modal) {
-    line.WaitFor(3, 30000);
+    line.WaitFor(3);
     sentWhileOpen = line.Bytes().size();
     OpenDialogAnswer({})(modal);
   });

@@ -18,6 +18,7 @@
 
 #include "common/codec.h"
 #include "main_form_fixture.h"
+#include "support/output_buffer_holder.h"
 #include "textedit/widget/byte_text_edit.h"
 
 // Readable failures: bytes as a C string literal, texts as UTF-8.
@@ -80,41 +81,17 @@ class SendWindowTest : public MainFormTest {
     QTest::keyClicks(form->Edt_Interval, QString::fromLatin1(digits));
   }
 
-  void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
-
   // Everything that reached device `n` once the port has written what it holds: at
   // least `atLeast` bytes however long they take, and what else comes before the
   // line has been quiet a while.
   QByteArray Line(int n = 1, std::size_t atLeast = 0) {
     WaitUntil([&] { return form->ComPort1->PortOutputUsed() == 0; });
-    QByteArray line = Device(n).read(atLeast, 30s);
+    QByteArray line = Device(n).read(atLeast, tarsimo::testing::kWaitLimit);
     return line + Device(n).readUntilQuiet(150ms);
   }
   // How many bytes a line of `total` bytes still lacks with `got` read.
   static std::size_t Rest(qsizetype total, qsizetype got) {
     return total > got ? static_cast<std::size_t>(total - got) : 0;
-  }
-
-  // Fills device `n`'s kernel buffer (nobody reads the device) and the port's output
-  // buffer until `free` bytes of the output buffer stay free; returns the bytes queued.
-  // Staying means a second with no byte taken, far longer than a loaded machine
-  // keeps the worker waiting.
-  std::size_t HoldOutputBuffer(int free) {
-    port::TApdComPort& port = *form->ComPort1;
-    std::size_t queued = 0;
-    for (int stableRounds = 0; stableRounds < 100;) {
-      const int room = port::TApdComPort::OutSize() - port.PortOutputUsed();
-      if (room > free) {
-        const QByteArray filler(room - free, 'f');
-        port.PortWriteBlock(filler.constData(), static_cast<std::uint16_t>(filler.size()));
-        queued += static_cast<std::size_t>(filler.size());
-        stableRounds = 0;
-      } else {
-        ++stableRounds;
-      }
-      QThread::msleep(10);
-    }
-    return queued;
   }
 };
 
@@ -146,23 +123,23 @@ class LineWatch {
  public:
   explicit LineWatch(tarsimo::testing::PtyDevice& device) : device_(device) { clock_.start(); }
 
-  // Runs events until `count` bytes in all have come or `ms` have passed.
-  bool WaitFor(std::size_t count, int ms) {
+  // Runs events until `count` bytes in all have come or the limit is up.
+  bool WaitFor(std::size_t count, std::chrono::milliseconds limit = tarsimo::testing::kWaitLimit) {
     return WaitUntil(
         [&] {
           Collect();
           return times_.size() >= count;
         },
-        ms);
+        limit);
   }
-  // Runs events for `ms`, collecting what comes.
-  void Watch(int ms) {
+  // Runs events for `duration`, collecting what comes.
+  void Watch(std::chrono::milliseconds duration) {
     WaitUntil(
         [&] {
           Collect();
           return false;
         },
-        ms);
+        duration);
   }
   const std::vector<qint64>& Times() const { return times_; }
   const QByteArray& Bytes() const { return bytes_; }

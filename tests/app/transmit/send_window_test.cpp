@@ -62,13 +62,13 @@ TEST_F(SendWindowTest, TheEuroSignGoesOutAs0x80AndComesBackAsItself) {
   ASSERT_TRUE(WaitUntil([&] { return form->RecvCount == 1; }));
   EXPECT_EQ(form->Memo_Show->Text(), "\x80");
   form->CB_HexGet->setFocus();  // no caret in the pictures
-  RunEventsFor(30);
+  RunEventsFor(std::chrono::milliseconds(30));
   const auto cell = [](textedit::ByteTextEdit* view) {
     return view->viewport()->grab(view->PositionRect(0)).toImage();
   };
   EXPECT_EQ(cell(form->Memo_Show), cell(form->SendMemo));
   form->Memo_Show->SetText("\xFF");  // a byte that forms no character looks otherwise
-  RunEventsFor(30);
+  RunEventsFor(std::chrono::milliseconds(30));
   EXPECT_NE(cell(form->Memo_Show), cell(form->SendMemo));
 }
 
@@ -197,7 +197,7 @@ TEST_F(SendWindowTest, SelectorPickDuringASendDiscardsWaitingOutput) {
   TypeIntoSendBox(text.constData());
   // Com1's reader has stopped: its kernel buffer is full and filler waits in the
   // output buffer, leaving room for the whole send.
-  const std::size_t filler = HoldOutputBuffer(1000);
+  const std::size_t filler = tarsimo::testing::HoldOutputBuffer(*form->ComPort1, 1000);
   const int heldBack = form->ComPort1->PortOutputUsed();
   ASSERT_GT(heldBack, 0);
   DuringTheSend picker([&] { return form->ComPort1->PortOutputUsed() > heldBack; },

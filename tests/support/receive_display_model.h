@@ -1,11 +1,12 @@
 #pragma once
 // An independent model of the receive view's two display modes on a plain string,
-// for window tests that check the view byte for byte.
+// written from the rules of the view's text, for tests that check the view byte for
+// byte.
 
 #include <string>
 #include <string_view>
 
-namespace tarsimo::app::testing {
+namespace tarsimo::testing {
 
 struct Modes {
   bool hex;
@@ -41,4 +42,4 @@ inline void ShowArrival(std::string& view, std::string_view bytes, Modes modes) 
   }
 }
 
-}  // namespace tarsimo::app::testing
+}  // namespace tarsimo::testing

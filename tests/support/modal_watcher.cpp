@@ -1,10 +1,8 @@
-#include "modal_watcher.h"
+#include "support/modal_watcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace tarsimo::testing {
 
@@ -49,25 +47,6 @@ void ModalWatcher::Poll() {
     answer_(modal);
   else
     AnswerDefault(modal);
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return done();
-}
-
-void RunEventsFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  do {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  } while (timer.elapsed() < ms);
 }
 
 }  // namespace tarsimo::testing

@@ -45,10 +45,4 @@ class ModalWatcher : public QObject {
   std::vector<SeenModal> seen_;
 };
 
-// Runs events until `done` holds or `ms` have passed; returns `done()`. The limit
-// only bounds a failure, so it is generous for a loaded machine.
-bool WaitUntil(const std::function<bool()>& done, int ms = 30000);
-// Runs events for `ms`, and at least once however late this thread runs.
-void RunEventsFor(int ms);
-
 }  // namespace tarsimo::testing
