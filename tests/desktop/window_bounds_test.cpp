@@ -48,7 +48,10 @@ class WindowBoundsTest : public DesktopTest {
     const XClient::Window window = MainWindowOf(*run);
     ASSERT_NE(window, 0u) << run->Output().toStdString();
     EXPECT_TRUE(FrameBecomes(window, bounds));
-    ASSERT_TRUE(CloseUntilEnded(*run, window)) << run->Output().toStdString();
+    // A window of the program beside the main one is a box that keeps it open.
+    ASSERT_TRUE(CloseUntilEnded(*run, window))
+        << "windows of the program: " << x->WindowsOf(run->pid()).size() << "\n"
+        << run->Output().toStdString();
     EXPECT_TRUE(run->EndedWell()) << run->Output().toStdString();
     EXPECT_EQ(StoredBounds(), bounds);
   }
