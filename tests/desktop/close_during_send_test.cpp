@@ -106,8 +106,7 @@ TEST_F(CloseDuringSendTest, TheSendEndsTheProgramEndsAndThePortIsFree) {
     const XClient::Window window = MainWindowOf(*run);
     ASSERT_NE(window, 0u);
 
-    ASSERT_TRUE(CloseUntilEnded(*run, window, kEndLimitMs))
-        << "still running after the close: " << run->Output().toStdString();
+    ASSERT_TRUE(CloseUntilEnded(*run, window, kEndLimitMs));
     EXPECT_TRUE(run->EndedWell()) << run->Output().toStdString();
     EXPECT_TRUE(run->Lines().contains(QStringLiteral("ended")));
 
@@ -130,8 +129,7 @@ TEST_F(CloseDuringSendTest, ABoxOfAnAutomaticSendEndsWithTheWindow) {
       << run->Output().toStdString();
   const XClient::Window window = MainWindowOf(*run);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(CloseUntilEnded(*run, window, kEndLimitMs))
-      << "still running after the close: " << run->Output().toStdString();
+  ASSERT_TRUE(CloseUntilEnded(*run, window, kEndLimitMs));
   EXPECT_TRUE(run->EndedWell()) << run->Output().toStdString();
   ExpectSettingsWritten(1);
   ExpectPortFree();

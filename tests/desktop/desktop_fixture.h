@@ -103,16 +103,21 @@ class DesktopTest : public ::testing::Test {
     return window;
   }
 
-  // Closes `window` as its close button does until the program ends; true when it
-  // ended within `ms`. The request is repeated, as one can be lost on its way.
-  bool CloseUntilEnded(DesktopProgram& program, XClient::Window window, int ms = 30000) {
+  // Closes `window` as its close button does until the program ends; a success when
+  // it ended within `ms`, else a failure with the program's output and the stacks of
+  // its threads. The request is repeated, as one can be lost on its way.
+  ::testing::AssertionResult CloseUntilEnded(DesktopProgram& program, XClient::Window window,
+                                             int ms = 30000) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
       x->Close(window);
-      if (program.WaitForEnd(1000)) return true;
+      if (program.WaitForEnd(1000)) return ::testing::AssertionSuccess();
     }
-    return false;
+    return ::testing::AssertionFailure()
+           << "still running " << ms << " ms after the first close; its output:\n"
+           << program.Output().toStdString() << "\nits threads:\n"
+           << program.Stacks().toStdString();
   }
 
   QTemporaryDir folder;

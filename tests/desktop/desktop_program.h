@@ -30,6 +30,9 @@ class DesktopProgram {
   // The lines read so far, all output included once the program has ended.
   const QStringList& Lines();
   QString Output();
+  // The stack of every thread of the running program, as gdb prints them, or why
+  // there are none; for the message of a program that does not end.
+  QString Stacks() const;
 
  private:
   void ReadLines();

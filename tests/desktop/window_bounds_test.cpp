@@ -50,8 +50,7 @@ class WindowBoundsTest : public DesktopTest {
     EXPECT_TRUE(FrameBecomes(window, bounds));
     // A window of the program beside the main one is a box that keeps it open.
     ASSERT_TRUE(CloseUntilEnded(*run, window))
-        << "windows of the program: " << x->WindowsOf(run->pid()).size() << "\n"
-        << run->Output().toStdString();
+        << "windows of the program: " << x->WindowsOf(run->pid()).size();
     EXPECT_TRUE(run->EndedWell()) << run->Output().toStdString();
     EXPECT_EQ(StoredBounds(), bounds);
   }
@@ -103,7 +102,7 @@ TEST_F(WindowBoundsTest, AMaximisedStartIsRestoredToTheStoredBounds) {
     x->Restore(window);
     ASSERT_TRUE(WaitFor([&] { return !x->Maximised(window); }));
     EXPECT_TRUE(FrameBecomes(window, bounds));
-    ASSERT_TRUE(CloseUntilEnded(*run, window)) << run->Output().toStdString();
+    ASSERT_TRUE(CloseUntilEnded(*run, window));
     EXPECT_TRUE(run->EndedWell()) << run->Output().toStdString();
   }
   EXPECT_EQ(StoredBounds(), bounds);
