@@ -1,12 +1,11 @@
 #include "blocked_close_filter.h"
 
+#include "x11_connection.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #if TARSIMO_HAS_XCB
@@ -15,32 +14,12 @@
 
 namespace tarsimo::app {
 
-namespace {
-
-#if TARSIMO_HAS_XCB
-unsigned int InternAtom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!reply) return 0;
-  const unsigned int atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
-#endif
-
-}  // namespace
-
 BlockedCloseFilter::BlockedCloseFilter(QWidget& window, std::function<bool()> wanted)
     : window_(window), wanted_(std::move(wanted)) {
-#if TARSIMO_HAS_XCB
-  // Other platforms (offscreen among them) can offer the interface without a connection.
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
-    protocolsAtom_ = InternAtom(x11->connection(), "WM_PROTOCOLS");
-    deleteWindowAtom_ = InternAtom(x11->connection(), "WM_DELETE_WINDOW");
+  if (xcb_connection_t* connection = X11Connection()) {
+    protocolsAtom_ = InternAtom(connection, "WM_PROTOCOLS");
+    deleteWindowAtom_ = InternAtom(connection, "WM_DELETE_WINDOW");
   }
-#endif
   if (protocolsAtom_ && deleteWindowAtom_) qGuiApp->installNativeEventFilter(this);
 }
 

@@ -14,6 +14,7 @@
 #include "blocked_close_filter.h"
 #include "common/codec.h"
 #include "common/error_display.h"
+#include "empty_title.h"
 #include "main_form_devices.h"
 #include "main_form_settings.h"
 #include "portsetup/selector_box.h"
@@ -42,6 +43,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
       lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
+  new EmptyTitleFilter(*this);  // a caption stored empty stays empty
   setWindowTitle(QApplication::applicationDisplayName());
   BuildComponents();
   BuildControls();

@@ -10,6 +10,10 @@ namespace {
 constexpr int kMaxAttempts = 3;
 }  // namespace
 
+bool FrameKnown(const QRect& frame, const QRect& inner) {
+  return frame != inner && frame.contains(inner);
+}
+
 void FramePlacement::Want(const QRect& outer) {
   wanted_ = outer;
   attempts_ = 0;
@@ -37,7 +41,7 @@ void FramePlacement::Place() {
     return;
   }
   if (state & Qt::WindowMinimized) return;
-  if (frame == inner) return;  // not framed yet
+  if (!FrameKnown(frame, inner)) return;  // the next move or resize tells
   // Right after a restore the window can still report its maximised bounds.
   if (frame == maximisedFrame_) return;
   // A request not yet answered by the window manager.

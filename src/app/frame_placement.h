@@ -11,8 +11,8 @@
 //   once the events then waiting have been handled (a change of state comes with
 //   changes of place and size, and the frame is only known after them), the window is
 //   given the inner bounds that put its frame on the wanted ones, in one request,
-//   provided the frame is known (it differs from the inner bounds) and the window is
-//   in its normal state. A window first shown maximised is so placed when it is
+//   provided the frame is known (see FrameKnown) and the window is in its normal
+//   state. A window first shown maximised is so placed when it is
 //   first restored, once it no longer reports its maximised bounds.
 // - Nothing more is asked while a request is unanswered. It ends when the frame
 //   covers the wanted bounds, or after a few requests when the window manager keeps
@@ -28,6 +28,12 @@
 class QWidget;
 
 namespace tarsimo::app {
+
+// True when `frame` is a window manager's frame around `inner`: it differs from the
+// inner bounds and encloses them. A frame the window manager has only just made
+// (1 × 1 until it is sized around the window, which a loaded machine can show) is
+// not known yet: bounds reckoned from it would double the window's size.
+bool FrameKnown(const QRect& frame, const QRect& inner);
 
 class FramePlacement {
  public:

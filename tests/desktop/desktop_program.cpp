@@ -75,9 +75,9 @@ QString DesktopProgram::Stacks() const {
   if (!Running()) return QStringLiteral("(the program has ended)");
   QProcess gdb;
   gdb.setProcessChannelMode(QProcess::MergedChannels);
-  gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"),
-                                    QString::number(pid_), QStringLiteral("-ex"),
-                                    QStringLiteral("thread apply all bt")});
+  gdb.start(QStringLiteral("gdb"),
+            {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(pid_),
+             QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
   if (!gdb.waitForStarted(30000)) return QStringLiteral("(no gdb to show the stacks)");
   if (!gdb.waitForFinished(60000)) gdb.kill();
   return QString::fromLocal8Bit(gdb.readAll());

@@ -1,7 +1,6 @@
 #include "x_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kStartLimit{60};
 
 // Spawns `args` with stdout and stderr into `log` and `env` added to the environment.
-// `keepFd` stays open in the child; every other descriptor of ours is closed on exec.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& log,
             const std::vector<std::string>& env = {}) {
   posix_spawn_file_actions_t actions;
@@ -99,12 +97,18 @@ XSession::XSession() {
     error_ = "no temporary folder";
     return;
   }
-  if (StartServer()) StartWindowManager();
+  server_ = std::make_unique<VirtualDisplay>(QDir(home_.path()).filePath("xvfb.log"));
+  if (!server_->Running()) {
+    error_ = server_->Failure().toStdString() + Log();
+    return;
+  }
+  display_ = server_->Name().toStdString();
+  StartWindowManager();
 }
 
 XSession::~XSession() {
   End(windowManager_);
-  End(server_);
+  server_.reset();
 }
 
 std::string XSession::Log() const {
@@ -115,44 +119,6 @@ std::string XSession::Log() const {
       text += "\n--- " + std::string(name) + "\n" + file.readAll().right(2000).toStdString();
   }
   return text;
-}
-
-bool XSession::StartServer() {
-  // The server picks the first free display number itself and writes it into the
-  // pipe once it accepts clients.
-  int ready[2];
-  if (::pipe(ready) != 0) {
-    error_ = "pipe";
-    return false;
-  }
-  ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", "-noreset"},
-                  QDir(home_.path()).filePath("xvfb.log").toStdString());
-  ::close(ready[1]);
-  std::string number;
-  const auto giveUp = Clock::now() + kStartLimit;
-  while (server_ > 0 && Clock::now() < giveUp) {
-    pollfd pfd{ready[0], POLLIN, 0};
-    if (::poll(&pfd, 1, 100) <= 0) {
-      if (!Running(server_)) break;
-      continue;
-    }
-    char buffer[32];
-    const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, static_cast<std::size_t>(n));
-    if (number.find('\n') != std::string::npos) break;
-  }
-  ::close(ready[0]);
-  while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
-    number.pop_back();
-  if (number.empty()) {
-    error_ = "Xvfb did not start" + Log();
-    return false;
-  }
-  display_ = ":" + number;
-  return true;
 }
 
 bool XSession::StartWindowManager() {

@@ -6,7 +6,10 @@
 #include <sys/types.h>
 
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
+
+#include "support/virtual_display.h"
 
 namespace tarsimo::testing {
 
@@ -28,12 +31,11 @@ class XSession {
   const std::string& display() const { return display_; }
 
  private:
-  bool StartServer();
   bool StartWindowManager();
   std::string Log() const;
 
   QTemporaryDir home_;  // the window manager's home, and both programs' logs
-  pid_t server_ = -1;
+  std::unique_ptr<VirtualDisplay> server_;
   pid_t windowManager_ = -1;
   std::string display_;
   std::string error_;

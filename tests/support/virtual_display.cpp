@@ -18,17 +18,19 @@ extern char** environ;
 namespace tarsimo::testing {
 namespace {
 
-constexpr int kStartLimitMs = 20000;
+// A server starts well within a second; the limit only guards against one that
+// never comes up.
+constexpr int kStartLimitMs = 60000;
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const QString& log) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   if (program.isEmpty()) {
     failure_ = QStringLiteral("Xvfb is not installed (Debian package xvfb)");
     return;
   }
-  Start(program);
+  Start(program, log);
   if (!Running()) Stop();
 }
 
@@ -40,21 +42,25 @@ bool VirtualDisplay::Installed() {
   return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
-void VirtualDisplay::Start(const QString& program) {
+void VirtualDisplay::Start(const QString& program, const QString& log) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     failure_ = QStringLiteral("no pipe for Xvfb");
     return;
   }
   // Xvfb writes the number of the display it took to its standard output once it
-  // takes connections; its messages go nowhere.
+  // takes connections. It does not reset when its last client leaves, so that a
+  // test's windows and connections can come and go.
+  const QByteArray logPath = log.isEmpty() ? QByteArray("/dev/null") : log.toLocal8Bit();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.constData(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
   const QByteArray path = program.toLocal8Bit();
-  std::vector<QByteArray> args = {path,  "-displayfd", "1", "-nolisten",
-                                  "tcp", "-screen",    "0", "1280x1024x24"};
+  std::vector<QByteArray> args = {path,       "-displayfd", "1", "-nolisten",   "tcp",
+                                  "-noreset", "-screen",    "0", "1280x1024x24"};
   std::vector<char*> argv;
   for (QByteArray& a : args)
     argv.push_back(a.data());

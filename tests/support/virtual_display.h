@@ -10,8 +10,9 @@ namespace tarsimo::testing {
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb when it is installed and waits until it takes connections.
-  VirtualDisplay();
+  // Starts Xvfb when it is installed and waits until it takes connections. Its
+  // messages go to the file `log`, or nowhere.
+  explicit VirtualDisplay(const QString& log = {});
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -24,7 +25,7 @@ class VirtualDisplay {
   const QString& Failure() const { return failure_; }
 
  private:
-  void Start(const QString& program);
+  void Start(const QString& program, const QString& log);
   void Stop();
 
   pid_t pid_ = -1;

@@ -41,10 +41,16 @@ class WindowTitlesTest : public MainFormTest {
     return names->NetWmName(id).value;
   }
 
-  // The title the window system shows for `window` is `title` and nothing else.
+  // The title the window system shows for `window` is `title` and nothing else
+  // (an empty title too, once the window has a name at all).
   void ExpectShownTitle(QWidget* window, const QString& title) const {
     const auto id = static_cast<std::uint32_t>(window->winId());
-    EXPECT_EQ(Shown(window).toStdString(), title.toStdString());
+    const QByteArray wanted = title.toUtf8();
+    WaitUntil([&] {
+      const XProperty name = names->NetWmName(id);
+      return !name.type.isEmpty() && name.value == wanted;
+    });
+    EXPECT_EQ(names->NetWmName(id).value.toStdString(), wanted.toStdString());
     EXPECT_EQ(names->NetWmName(id).type, "UTF8_STRING");
     if (!Latin1(title)) return;
     const XProperty older = names->WmName(id);
@@ -63,6 +69,7 @@ TEST_F(WindowTitlesTest, MainWindowShowsTheStoredCaptionByteForByte) {
   const Case cases[] = {
       {nullptr, "Tarsimo"},
       {"Tarsimo", "Tarsimo"},
+      {"", ""},
       {"\xCE\xD2\xB5\xC4\xB4\xAE\xBF\xDA COM3 (\xB2\xE2\xCA\xD4)",
        "\xE6\x88\x91\xE7\x9A\x84\xE4\xB8\xB2\xE5\x8F\xA3 COM3 (\xE6\xB5\x8B\xE8\xAF\x95)"},
       {"Port A - Tarsimo", "Port A - Tarsimo"},
