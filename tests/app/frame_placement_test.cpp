@@ -24,7 +24,8 @@ TEST(FrameKnownTest, OnlyAFrameAroundTheWindowIsKnown) {
       {"a frame not yet grown to the window's size", QRect(100, 100, 300, 515), false},
       {"a frame beside the window", QRect(900, 100, 672, 515), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(FrameKnown(c.frame, inner), c.known) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(FrameKnown(c.frame, inner), c.known) << c.name;
 }
 
 }  // namespace
