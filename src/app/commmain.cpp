@@ -184,7 +184,12 @@ void TMainForm::InitDate() {
 void TMainForm::Timer_WatchStateTimer() {
   PaintLamp(ComPort1->Open() ? portsetup::kLampOpen : portsetup::kLampClosed);
   StatusBar->SetPanelText(0, ClockText(clock_(), QLocale::system()));
-  StatusBar->SetPanelText(3, kVersionText);
+  StatusBar->SetPanelText(3, notice_.PanelText(clock_(), kVersionText));
+}
+
+void TMainForm::ShowNotice(const QString& text) {
+  notice_.Show(text, clock_());
+  StatusBar->SetPanelText(3, text);
 }
 
 void TMainForm::Btn_CountResetClick() {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/frame_placement.h"
+#include "app/status_notice.h"
 #include "port/com_port.h"
 #include "portsetup/port_choice_dialog.h"
 #include "portsetup/port_reopen.h"
@@ -112,6 +113,8 @@ class TMainForm : public QMainWindow {
   // ---- Application shell
   void InitDate();
   void Timer_WatchStateTimer();
+  // Tells the user of something they did not ask for (status_notice.h).
+  void ShowNotice(const QString& text);
   void Btn_CountResetClick();
   void Btn_AboutClick();
 
@@ -246,6 +249,7 @@ class TMainForm : public QMainWindow {
   DeviceSnapshot snapshot_;
   DeviceLister lister_;
   Clock clock_;
+  StatusNotice notice_;
   FramePlacement placement_{*this};
   bool shown_ = false;
 };

@@ -98,6 +98,25 @@ TEST_F(MainFormTest, ClockShowsTheDateAloneAtMidnight) {
   }));
 }
 
+TEST_F(MainFormTest, ANoticeStandsInTheLastPanelForAWhile) {
+  Start();
+  QDateTime now(QDate(2026, 3, 7), QTime(12, 0, 0));
+  form->SetClock([&] { return now; });
+  form->ShowNotice(QStringLiteral("设备已断开"));
+  EXPECT_EQ(form->StatusBar->PanelText(3), "设备已断开");
+  now = now.addSecs(StatusNotice::kShownSeconds - 1);
+  form->Timer_WatchStateTimer();
+  EXPECT_EQ(form->StatusBar->PanelText(3), "设备已断开");
+  now = now.addSecs(1);
+  form->Timer_WatchStateTimer();
+  EXPECT_EQ(form->StatusBar->PanelText(3), "版本号：V1.18");
+  // A clock set back ends it too.
+  form->ShowNotice(QStringLiteral("接收区已满"));
+  now = now.addSecs(-3600);
+  form->Timer_WatchStateTimer();
+  EXPECT_EQ(form->StatusBar->PanelText(3), "版本号：V1.18");
+}
+
 TEST_F(MainFormTest, LampFollowsThePortAtEveryTick) {
   Start();
   ASSERT_TRUE(LampLimeSoon());
