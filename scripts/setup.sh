@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-wqy-zenhei
   unrtf
-  xvfb openbox libx11-dev libxcb1-dev
+  xvfb openbox libx11-dev
+  gdb  # the stacks of a program under test that does not end
 )
 
 missing=()
