@@ -81,8 +81,11 @@ function(tarsimo_add_test NAME)
     set(T_TIMEOUT 600)
   endif()
   add_test(NAME ${NAME} COMMAND ${NAME})
+  # Each test program keeps Qt's own settings (the file dialogs' history, behind a lock
+  # file) in a folder of its own, so that test programs running side by side never
+  # wait on one another's lock.
   set_tests_properties(${NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=120000;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${NAME};QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=120000;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

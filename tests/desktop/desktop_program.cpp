@@ -2,7 +2,9 @@
 
 #include <signal.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace tarsimo::testing {
@@ -13,6 +15,9 @@ DesktopProgram::DesktopProgram(const QString& path, const QStringList& args,
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(display));
   env.insert("QT_QPA_PLATFORM", "xcb");
+  // Qt's own settings (the file dialogs' history, written under a lock file at exit)
+  // beside the program, so that no other program's lock can hold up its exit.
+  env.insert("XDG_CONFIG_HOME", QFileInfo(path).absoluteDir().filePath(QStringLiteral(".config")));
   process_.setProcessEnvironment(env);
   process_.start(path, args);
   if (process_.waitForStarted(30000)) pid_ = static_cast<pid_t>(process_.processId());

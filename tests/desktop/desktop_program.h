@@ -1,6 +1,7 @@
 #pragma once
 // A program under test running as a child process on a test desktop: started with
-// DISPLAY set and Qt's X11 platform, its standard output read line by line.
+// DISPLAY set and Qt's X11 platform, its own folder for Qt's settings, its standard
+// output read line by line.
 
 #include <sys/types.h>
 
