@@ -51,9 +51,10 @@
 //   closed) makes Open() read false at once; the worker releases the device, and
 //   the user-interface thread, at the notice, first delivers every byte the worker
 //   had read from it (triggers as usual, though Open() reads false), then completes
-//   the close and emits Vanished. An operation that comes first completes the close
-//   itself, discarding what was still unread, as any close does; Vanished is still
-//   emitted once. The port opens again once the device is back.
+//   the close and emits Vanished with the device's path. An operation that comes
+//   first completes the close itself, discarding what was still unread, as any
+//   close does; Vanished is still emitted once. The port opens again once the
+//   device is back.
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always
@@ -122,8 +123,9 @@ class TApdComPort : public QObject {
   static constexpr std::size_t StagingCapacity() { return std::size_t{64} << 20; }
 
  signals:
-  // The port closed by itself (the device vanished). Open() is already false.
-  void Vanished();
+  // The port closed by itself: the device at `devicePath` vanished. Open() is
+  // already false.
+  void Vanished(const QString& devicePath);
 
  private:
   struct Impl;
