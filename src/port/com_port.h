@@ -44,6 +44,10 @@
 //   system's message. A pseudo-terminal keeps 8 data bits without parity and has no
 //   DTR/RTS; there these refusals are not errors, and Applied() tells what a real
 //   line would have got. After any failure nothing stays taken and Open() is false.
+// - While open, the line keeps the mode the opening gave it (raw, rate, data bits,
+//   parity, stop bits): another program that changes it (canonical input, echo,
+//   CR/LF translation, another rate) is undone at the worker's next wake-up, and
+//   within 200 ms at the latest.
 // - Closing (SetOpen(false)) discards waiting output (ours, Qt's and the driver's)
 //   and unread input, drops triggers not yet handled, ends the worker, and returns
 //   with Open() false. It may be called from inside a trigger handler.
