@@ -74,7 +74,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::SetDeviceResolver(DeviceResolver resolver) {
   resolver_ = std::move(resolver);
-  snapshot_ = [this] { return resolver_; };
+  snapshot_ = [this] { return ResolverTooltips(resolver_); };
 }
 void TMainForm::SetDeviceLister(DeviceLister lister) {
   lister_ = std::move(lister);
@@ -219,6 +219,16 @@ void TMainForm::chk_PortCloseClick() {
                               [this](const QColor& colour) { PaintLamp(colour); });
 }
 
+void TMainForm::ComPort1Vanished(const QString& devicePath) {
+  // The lamp turns red at the next tick; the notice says why. A notice that the
+  // device is back belongs beside this one, once the port reconnects by itself.
+  const std::uint16_t n = ComPort1->ComNumber();
+  if (n == 0)
+    ShowNotice(tr("串口已断开：%1").arg(devicePath));
+  else
+    ShowNotice(tr("串口已断开：Com%1 (%2)").arg(n).arg(devicePath));
+}
+
 void TMainForm::PaintLamp(const QColor& colour) {
   Shape_ComState->SetBrushColor(colour);
 }
@@ -243,12 +253,9 @@ portsetup::PortBoxReading TMainForm::ReadPortBox() const {
 }
 
 void TMainForm::RefreshPortTooltips() {
-  const DeviceResolver resolve = snapshot_();
-  for (int i = 0; i < CB_ComNum->count(); ++i) {
-    const std::optional<std::string> device =
-        resolve ? resolve(static_cast<std::uint16_t>(i + 1)) : std::nullopt;
-    CB_ComNum->setItemData(i, DeviceTooltip(device), Qt::ToolTipRole);
-  }
+  const DeviceTooltips tooltip = snapshot_();
+  for (int i = 0; i < CB_ComNum->count(); ++i)
+    CB_ComNum->setItemData(i, tooltip(static_cast<std::uint16_t>(i + 1)), Qt::ToolTipRole);
 }
 
 }  // namespace tarsimo::app

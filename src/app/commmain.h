@@ -77,10 +77,11 @@ class TMainForm : public QMainWindow {
 
  public:
   // The devices behind ComN and the devices present, for the port and the port
-  // choice dialog. A snapshot gives a resolver that answers every port number from
-  // one reading of where the devices come from (for the port box's tooltips).
+  // choice dialog. A snapshot gives the port box's tooltip of every port number from
+  // one reading of where the devices come from.
   using DeviceResolver = port::TApdComPort::DeviceResolver;
-  using DeviceSnapshot = std::function<DeviceResolver()>;
+  using DeviceTooltips = std::function<QString(std::uint16_t comNumber)>;
+  using DeviceSnapshot = std::function<DeviceTooltips()>;
   using DeviceLister = std::function<std::vector<portsetup::OfferedDevice>()>;
   using Clock = std::function<QDateTime()>;
 
@@ -123,6 +124,9 @@ class TMainForm : public QMainWindow {
   void Btn_ResetClick();
   void CB_ComNumSelect();
   void chk_PortCloseClick();
+  // The port closed by itself: its device went away (unplugged, or the far end of a
+  // pseudo-terminal closed). Tells the user in the status bar.
+  void ComPort1Vanished(const QString& devicePath);
 
   // ---- Receive
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,

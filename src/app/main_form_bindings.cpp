@@ -34,6 +34,8 @@ void TMainForm::BindHandlers() {
   Bind(Btn_Reset, &QPushButton::clicked, this, &TMainForm::Btn_ResetClick);
   // A check box's handler runs on every change of its state, from the user or code.
   Bind(chk_PortClose, &QCheckBox::toggled, this, &TMainForm::chk_PortCloseClick);
+  connect(ComPort1, &port::TApdComPort::Vanished, this,
+          [this](const QString& devicePath) { RunGuarded([&] { ComPort1Vanished(devicePath); }); });
 
   Bind(Btn_ClearView, &QPushButton::clicked, this, &TMainForm::Btn_ClearViewClick);
   Bind(Btn_SaveView, &QPushButton::clicked, this, &TMainForm::Btn_SaveViewClick);

@@ -1,5 +1,6 @@
 #include "main_form_devices.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <memory>
 
@@ -17,9 +18,17 @@ TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath
 }
 
 TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath) {
-  return [settingsPath]() -> TMainForm::DeviceResolver {
+  return [settingsPath]() -> TMainForm::DeviceTooltips {
     auto snapshot = std::make_shared<const settings::ComDeviceSnapshot>(settingsPath);
-    return [snapshot](std::uint16_t n) { return snapshot->Resolve(n); };
+    return [snapshot](std::uint16_t n) {
+      return snapshot->MappedToNothing(n) ? UnmappedTooltip() : DeviceTooltip(snapshot->Resolve(n));
+    };
+  };
+}
+
+TMainForm::DeviceTooltips ResolverTooltips(TMainForm::DeviceResolver resolver) {
+  return [resolver = std::move(resolver)](std::uint16_t n) {
+    return DeviceTooltip(resolver ? resolver(n) : std::nullopt);
   };
 }
 
@@ -40,6 +49,11 @@ TMainForm::DeviceLister PresentDeviceLister(const std::string& settingsPath) {
 QString DeviceTooltip(const std::optional<std::string>& devicePath) {
   if (!devicePath) return QStringLiteral("没有此设备");
   return QFile::decodeName(QByteArray::fromStdString(*devicePath));
+}
+
+QString UnmappedTooltip() {
+  return QCoreApplication::translate("tarsimo::app::TMainForm",
+                                     "未映射设备（设置文件中此端口为空）");
 }
 
 }  // namespace tarsimo::app

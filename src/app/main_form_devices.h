@@ -17,14 +17,18 @@ std::string ApplicationSettingsFile();
 // Reads the settings file and the devices present each time it is asked (the port
 // asks it when it opens).
 TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath);
-// Each call reads the settings file and the devices present once; the resolver it
-// gives answers every port number from that reading.
+// Each call reads the settings file and the devices present once; what it gives
+// tells every port number's tooltip from that reading.
 TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath);
+// Each port number's tooltip from what `resolver` answers at the time of asking.
+TMainForm::DeviceTooltips ResolverTooltips(TMainForm::DeviceResolver resolver);
 // The devices present, each with the first of Com1 to Com12 that the settings file
 // maps to it (0 when none does), from one reading.
 TMainForm::DeviceLister PresentDeviceLister(const std::string& settingsPath);
 
 // The port selector entry's tooltip: the device path, or that there is none.
 QString DeviceTooltip(const std::optional<std::string>& devicePath);
+// The tooltip of an entry that the settings file maps to no device (an empty value).
+QString UnmappedTooltip();
 
 }  // namespace tarsimo::app

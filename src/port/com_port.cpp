@@ -47,7 +47,9 @@ struct TApdComPort::Impl {
   std::optional<AppliedSettings> applied;
   ReceiveBuffer received;
   std::uint64_t lastSessionId = 0;
-  std::uint64_t unannouncedVanish = 0;  // reaped before its notice came
+  // A vanished session that an operation closed before its notice came.
+  std::uint64_t unannouncedVanish = 0;
+  std::string unannouncedDevice;
   bool shuttingDown = false;
 };
 
@@ -122,6 +124,7 @@ void TApdComPort::Impl::reopenIfOpen() {
 bool TApdComPort::Impl::reapVanished() {
   if (!session || session->deviceOpen.load()) return false;
   unannouncedVanish = session->id;
+  unannouncedDevice = applied ? applied->devicePath : std::string();
   close();
   return true;
 }
@@ -180,16 +183,19 @@ void TApdComPort::Impl::deliverLastArrivals(std::uint64_t id) {
 }
 
 void TApdComPort::Impl::onVanished(std::uint64_t id) {
+  std::string device;
   if (session && session->id == id) {
+    if (applied) device = applied->devicePath;
     deliverLastArrivals(id);
     if (session && session->id == id) close();
     if (unannouncedVanish == id) unannouncedVanish = 0;  // a handler's call closed it
   } else if (unannouncedVanish == id) {
     unannouncedVanish = 0;
+    device = std::move(unannouncedDevice);
   } else {
     return;
   }
-  emit q.Vanished();
+  emit q.Vanished(QString::fromStdString(device));
 }
 
 void TApdComPort::Impl::writeBytes(const char* data, std::size_t n) {

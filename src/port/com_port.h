@@ -44,6 +44,10 @@
 //   system's message. A pseudo-terminal keeps 8 data bits without parity and has no
 //   DTR/RTS; there these refusals are not errors, and Applied() tells what a real
 //   line would have got. After any failure nothing stays taken and Open() is false.
+// - While open, the line keeps the mode the opening gave it (raw, rate, data bits,
+//   parity, stop bits): another program that changes it (canonical input, echo,
+//   CR/LF translation, another rate) is undone at the worker's next wake-up, and
+//   within 200 ms at the latest.
 // - Closing (SetOpen(false)) discards waiting output (ours, Qt's and the driver's)
 //   and unread input, drops triggers not yet handled, ends the worker, and returns
 //   with Open() false. It may be called from inside a trigger handler.
@@ -51,9 +55,10 @@
 //   closed) makes Open() read false at once; the worker releases the device, and
 //   the user-interface thread, at the notice, first delivers every byte the worker
 //   had read from it (triggers as usual, though Open() reads false), then completes
-//   the close and emits Vanished. An operation that comes first completes the close
-//   itself, discarding what was still unread, as any close does; Vanished is still
-//   emitted once. The port opens again once the device is back.
+//   the close and emits Vanished with the device's path. An operation that comes
+//   first completes the close itself, discarding what was still unread, as any
+//   close does; Vanished is still emitted once. The port opens again once the
+//   device is back.
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always
@@ -122,8 +127,9 @@ class TApdComPort : public QObject {
   static constexpr std::size_t StagingCapacity() { return std::size_t{64} << 20; }
 
  signals:
-  // The port closed by itself (the device vanished). Open() is already false.
-  void Vanished();
+  // The port closed by itself: the device at `devicePath` vanished. Open() is
+  // already false.
+  void Vanished(const QString& devicePath);
 
  private:
   struct Impl;

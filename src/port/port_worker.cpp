@@ -36,7 +36,10 @@ PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notic
   connect(&port_, &QSerialPort::errorOccurred, this, &PortWorker::onError);
   lineWatch_.setInterval(kLineWatchMs);
   connect(&lineWatch_, &QTimer::timeout, this, [this] {
-    if (lineHungUp()) vanish();
+    if (lineHungUp())
+      vanish();
+    else
+      keepLineMode();
   });
 }
 
@@ -69,6 +72,8 @@ OpenOutcome PortWorker::open(const std::string& devicePath, const tty::LineReque
     return failAfterOpen(
         OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(linesError)));
   tty::flushDriverQueues(fd);
+  if (const int e = lineMode_.remember(fd); e != 0)
+    return failAfterOpen(OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(e)));
 
   OpenOutcome outcome;
   outcome.applied.devicePath = devicePath;
@@ -91,6 +96,7 @@ OpenOutcome PortWorker::failAfterOpen(OpenOutcome outcome) {
 
 void PortWorker::drainOutput() {
   if (!running_) return;
+  keepLineMode();
   const QByteArray bytes = session_->output.takeQueued();
   if (!bytes.isEmpty()) port_.write(bytes);
 }
@@ -101,6 +107,7 @@ void PortWorker::resumeReading() {
 
 void PortWorker::readFromDevice() {
   if (!running_) return;
+  keepLineMode();
   while (port_.bytesAvailable() > 0) {
     const std::size_t room = session_->staging.roomOrPause();
     if (room == 0) return;  // Qt's buffer fills, then the kernel holds the rest
@@ -127,6 +134,11 @@ bool PortWorker::lineHungUp() const {
   pollfd p{port_.handle(), 0, 0};
   if (::poll(&p, 1, 0) < 0) return false;
   return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void PortWorker::keepLineMode() {
+  // A failure here means the device is going; the line watch and Qt's errors see to it.
+  lineMode_.restoreIfChanged(port_.handle());
 }
 
 void PortWorker::vanish() {

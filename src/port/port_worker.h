@@ -1,7 +1,9 @@
 #pragma once
 // The worker: lives on the port's own thread and owns the device through a
 // QSerialPort there. It reads without pause into the session's staging queue,
-// writes what the output buffer hands it, and watches for the device vanishing.
+// writes what the output buffer hands it, watches for the device vanishing, and
+// keeps the line in the mode it applied (another program may change it): it looks
+// at each wake-up and at each tick of its line watch.
 
 #include <QObject>
 #include <QSerialPort>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "line_mode_keeper.h"
 #include "open_outcome.h"
 #include "port_session.h"
 #include "tty_control.h"
@@ -44,12 +47,14 @@ class PortWorker : public QObject {
   void readFromDevice();
   void onError(QSerialPort::SerialPortError error);
   bool lineHungUp() const;
+  void keepLineMode();
   void vanish();
 
   std::shared_ptr<PortSession> session_;
   WorkerNotices notices_;
   QSerialPort port_;
   QTimer lineWatch_;
+  tty::LineModeKeeper lineMode_;
   bool running_ = false;
 };
 

@@ -4,22 +4,21 @@
 
 namespace tarsimo::settings {
 
-std::optional<std::string> PortsEntryDevice(std::uint16_t n,
-                                            const std::vector<IniEntry>& portsEntries) {
+std::optional<std::string> PortsEntryValue(std::uint16_t n,
+                                           const std::vector<IniEntry>& portsEntries) {
   const std::string key = "Com" + std::to_string(n);
-  for (const IniEntry& entry : portsEntries) {
-    if (SameIniName(entry.first, key)) {
-      if (entry.second.empty()) return std::nullopt;
-      return entry.second;
-    }
-  }
+  for (const IniEntry& entry : portsEntries)
+    if (SameIniName(entry.first, key)) return entry.second;
   return std::nullopt;
 }
 
 std::optional<std::string> ComDevicePath(std::uint16_t n, const std::vector<IniEntry>& portsEntries,
                                          const std::vector<std::string>& presentDevices) {
   if (n == 0) return std::nullopt;
-  if (auto mapped = PortsEntryDevice(n, portsEntries)) return mapped;
+  if (std::optional<std::string> mapped = PortsEntryValue(n, portsEntries)) {
+    if (mapped->empty()) return std::nullopt;
+    return mapped;
+  }
   return port::NthDevicePath(n, presentDevices);
 }
 

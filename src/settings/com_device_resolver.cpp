@@ -17,9 +17,9 @@ template <class PresentPaths>
 std::optional<std::string> Resolve(std::uint16_t n, const std::vector<IniEntry>& ports,
                                    [[maybe_unused]] PresentPaths presentPaths) {
   if (n == 0) return std::nullopt;
-  if (std::optional<std::string> mapped = PortsEntryDevice(n, ports)) {
+  if (std::optional<std::string> mapped = PortsEntryValue(n, ports)) {
     std::error_code ec;
-    if (!std::filesystem::exists(*mapped, ec)) return std::nullopt;
+    if (mapped->empty() || !std::filesystem::exists(*mapped, ec)) return std::nullopt;
     return mapped;
   }
 #ifdef _WIN32
@@ -45,6 +45,11 @@ ComDeviceSnapshot::ComDeviceSnapshot(const std::string& settingsPath)
 std::optional<std::string> ComDeviceSnapshot::Resolve(std::uint16_t n) const {
   return settings::Resolve(n, ports_,
                            [this]() -> const std::vector<std::string>& { return paths_; });
+}
+
+bool ComDeviceSnapshot::MappedToNothing(std::uint16_t n) const {
+  const std::optional<std::string> value = PortsEntryValue(n, ports_);
+  return n != 0 && value && value->empty();
 }
 
 }  // namespace tarsimo::settings

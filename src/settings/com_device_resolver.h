@@ -2,9 +2,9 @@
 // The port component's device resolver: the device path for ComN as the settings
 // file beside the executable and the devices present say (com_device_map.h). Opens
 // no device, never fails: an unreadable settings file counts as one without a
-// "Ports" section. A path that a "Ports" entry names but that does not exist gives
-// nothing, like a number beyond the devices present, so the port reports a missing
-// device.
+// "Ports" section. A path that a "Ports" entry names but that does not exist, and
+// an entry with an empty value, give nothing, like a number beyond the devices
+// present, so the port reports a missing device.
 //
 // - ResolveComDevice reads the settings file and, when no entry maps the number,
 //   lists the devices present, each time it is asked: the port asks it when it
@@ -32,6 +32,8 @@ class ComDeviceSnapshot {
 
   // What ResolveComDevice would have given at the moment of the reading.
   std::optional<std::string> Resolve(std::uint16_t n) const;
+  // True when the file's "Ports" entry for ComN is there with an empty value.
+  bool MappedToNothing(std::uint16_t n) const;
   // The devices present at the moment of the reading.
   const std::vector<port::SerialDevice>& Devices() const { return devices_; }
 

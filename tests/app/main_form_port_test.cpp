@@ -46,6 +46,36 @@ TEST_F(MainFormTest, EntryTooltipsNameTheirDevices) {
   form->CB_ComNum->hidePopup();
 }
 
+// A settings file whose "Ports" entry for Com2 is there with an empty value; Com1 is
+// a test device and every other number a path that does not exist.
+class EmptyPortsEntryTest : public tarsimo::testing::WindowTest {
+ protected:
+  EmptyPortsEntryTest() {
+    MapPort(1, device.slavePath());
+    AddSettings("Com2=\r\n");
+    for (int n = 3; n <= 12; ++n)
+      MapPort(n, InFolder("no-such-device").toStdString());
+  }
+  PtyDevice device;
+};
+
+TEST_F(EmptyPortsEntryTest, AnEmptyEntryOpensNothingAndItsTooltipSaysSo) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  form->CB_ComNum->showPopup();
+  EXPECT_EQ(form->CB_ComNum->itemData(0, Qt::ToolTipRole).toString(),
+            QString::fromStdString(device.slavePath()));
+  EXPECT_EQ(form->CB_ComNum->itemData(1, Qt::ToolTipRole).toString(),
+            "未映射设备（设置文件中此端口为空）");
+  EXPECT_EQ(form->CB_ComNum->itemData(2, Qt::ToolTipRole).toString(), "没有此设备");
+  form->CB_ComNum->hidePopup();
+
+  ModalWatcher watcher;
+  PickFromList(form->CB_ComNum, 1);
+  EXPECT_EQ(watcher.Texts(), QStringList{kPortFailed});
+  EXPECT_FALSE(form->ComPort1->Open());
+}
+
 TEST_F(MainFormTest, MissingOrHeldPortGivesTheMessage) {
   Start();
   port::TApdComPort holder;

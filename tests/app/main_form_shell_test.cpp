@@ -129,6 +129,22 @@ TEST_F(MainFormTest, LampFollowsThePortAtEveryTick) {
   EXPECT_FALSE(form->ComPort1->Open());
 }
 
+TEST_F(MainFormTest, AVanishedDeviceIsNamedInTheStatusBarOnce) {
+  Start();
+  QDateTime now(QDate(2026, 3, 7), QTime(12, 0, 0));
+  form->SetClock([&] { return now; });
+  ASSERT_TRUE(LampLimeSoon());
+  const QString notice = "串口已断开：Com1 (" + QString::fromStdString(Device(1).slavePath()) + ")";
+  Device(1).closeMaster();
+  EXPECT_TRUE(WaitUntil([&] { return form->StatusBar->PanelText(3) == notice; }));
+  EXPECT_TRUE(WaitUntil([&] { return Lamp() == portsetup::kLampClosed; }));
+  // Told once: when its time is over, later ticks do not bring it back.
+  now = now.addSecs(StatusNotice::kShownSeconds);
+  form->Timer_WatchStateTimer();
+  RunEventsFor(1100ms);
+  EXPECT_EQ(form->StatusBar->PanelText(3), "版本号：V1.18");
+}
+
 TEST_F(MainFormTest, AboutBoxIsModalWhileTimersGoOn) {
   Start();
   int ticks = 0;

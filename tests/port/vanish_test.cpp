@@ -48,6 +48,7 @@ TEST_F(PortTest, VanishedDeviceClosesThePortWithTheCpuIdleAndItReopens) {
     EXPECT_TRUE(WaitUntil([&] { return vanished.count() >= 1; }));
     EXPECT_LT(cpuSecondsDuring([&] { RunEventsFor(1000ms); }), 0.2);
     EXPECT_EQ(vanished.count(), 1);
+    EXPECT_EQ(vanished.at(0).at(0).toString().toStdString(), device->slavePath());
     EXPECT_FALSE(port.Open());
 
     // Opening the vanished device fails cleanly. A freed pseudo-terminal's node may
@@ -107,6 +108,7 @@ TEST_F(PortTest, HungUpLineClosesThePortWithTheCpuIdle) {
 TEST_F(PortTest, WriteAfterAVanishBeforeItsNoticeMeetsAClosedPort) {
   QSignalSpy vanished(&port, &TApdComPort::Vanished);
   port.SetOpen(true);
+  const std::string path = device->slavePath();
   device->closeMaster();
   SleepUntil([&] { return !port.Open(); });
   ASSERT_FALSE(port.Open());
@@ -116,7 +118,8 @@ TEST_F(PortTest, WriteAfterAVanishBeforeItsNoticeMeetsAClosedPort) {
   EXPECT_FALSE(port.Open());
   WaitUntil([&] { return vanished.count() >= 1; });
   RunEventsFor(50ms);
-  EXPECT_EQ(vanished.count(), 1);  // announced once all the same
+  EXPECT_EQ(vanished.count(), 1);  // announced once all the same, with its device
+  EXPECT_EQ(vanished.at(0).at(0).toString().toStdString(), path);
 }
 
 }  // namespace

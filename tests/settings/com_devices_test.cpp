@@ -19,12 +19,14 @@ namespace {
 using testing::TempFolder;
 using testing::WriteBytes;
 
+// An entry with an empty value maps its number to no device: only a missing key
+// lets the number count the devices present.
 TEST(ComDeviceMap, PortsEntryFirstThenTheNthDevicePresent) {
   const std::vector<IniEntry> ports = {
       {"com2", "/dev/pts/7"}, {"Com3", ""}, {"COM12", "/dev/ttyS3"}, {"Com01", "/dev/odd"}};
   const std::vector<std::string> present = {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyS0"};
   const std::pair<std::uint16_t, std::optional<std::string>> cases[] = {
-      {0, std::nullopt}, {1, "/dev/ttyUSB0"}, {2, "/dev/pts/7"},  {3, "/dev/ttyS0"},
+      {0, std::nullopt}, {1, "/dev/ttyUSB0"}, {2, "/dev/pts/7"},  {3, std::nullopt},
       {4, std::nullopt}, {12, "/dev/ttyS3"},  {13, std::nullopt}, {65535, std::nullopt},
   };
   for (const auto& [n, expected] : cases)
@@ -70,17 +72,18 @@ TEST(ComDeviceResolver, ReadsThePortsSectionOfTheSettingsFile) {
   const std::string device = folder / "device";
   WriteBytes(device, "");
   WriteBytes(settings, "[Form]\r\nTop=1\r\n[PORTS]\r\ncom1 = " + device +
-                           "\r\nCom2=" + (folder / "gone") + "\r\n");
+                           "\r\nCom2=" + (folder / "gone") + "\r\nCom4=\r\n");
 
   EXPECT_EQ(ResolveComDevice(settings, 1), device);
   EXPECT_EQ(ResolveComDevice(settings, 2), std::nullopt);  // named but missing
   EXPECT_EQ(ResolveComDevice(settings, 0), std::nullopt);
+  EXPECT_EQ(ResolveComDevice(settings, 4), std::nullopt);  // mapped to no device
   EXPECT_EQ(ResolveComDevice(folder / "none.INI", 60000), std::nullopt);
   // Unmapped numbers are the devices present, in order.
   const std::vector<std::string> present = port::NumberedDevicePaths(port::ListSerialDevices());
   EXPECT_EQ(ResolveComDevice(settings, 3), ComDevicePath(3, {}, present));
   EXPECT_EQ(testing::ReadBytes(settings), "[Form]\r\nTop=1\r\n[PORTS]\r\ncom1 = " + device +
-                                              "\r\nCom2=" + (folder / "gone") + "\r\n");
+                                              "\r\nCom2=" + (folder / "gone") + "\r\nCom4=\r\n");
 }
 
 TEST(ComDeviceResolver, ASnapshotAnswersEveryNumberFromTheOneReadingItWasMadeWith) {
@@ -91,11 +94,14 @@ TEST(ComDeviceResolver, ASnapshotAnswersEveryNumberFromTheOneReadingItWasMadeWit
   const std::string second = folder / "second";
   WriteBytes(first, "");
   WriteBytes(second, "");
-  WriteBytes(settings, "[Ports]\r\nCom1=" + first + "\r\nCom2=" + (folder / "gone") + "\r\n");
+  WriteBytes(settings,
+             "[Ports]\r\nCom1=" + first + "\r\nCom2=" + (folder / "gone") + "\r\nCom3=\r\n");
 
   const ComDeviceSnapshot snapshot(settings);
   for (std::uint16_t n : {0, 1, 2, 3, 12})
     EXPECT_EQ(snapshot.Resolve(n), ResolveComDevice(settings, n)) << n;
+  for (std::uint16_t n : {0, 1, 2, 3, 12})
+    EXPECT_EQ(snapshot.MappedToNothing(n), n == 3) << n;
   EXPECT_EQ(port::DevicePaths(snapshot.Devices()), port::DevicePaths(port::ListSerialDevices()));
 
   // A later change of the file reaches the port's resolver at once, the snapshot never.

@@ -16,6 +16,8 @@ namespace tarsimo::testing {
 struct SlaveTermios {
   std::uint32_t cflag = 0;
   std::uint32_t iflag = 0;
+  std::uint32_t oflag = 0;
+  std::uint32_t lflag = 0;
   std::uint32_t ispeed = 0;
   std::uint32_t ospeed = 0;
   // The rate's code in the control flags (CBAUD): a B constant of <termios.h>, which
@@ -41,6 +43,9 @@ class PtyDevice {
 
   const std::string& slavePath() const { return slavePath_; }
   int masterFd() const { return master_; }
+  // The device's own slave descriptor: a second opener of the line, as another
+  // program on the same device would be.
+  int slaveFd() const { return slave_; }
   bool masterOpen() const { return master_ >= 0; }
 
   // Writes every byte, waiting while the kernel's buffer is full.

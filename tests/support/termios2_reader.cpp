@@ -17,6 +17,8 @@ SlaveTermios readTermios2(int fd) {
   SlaveTermios s;
   s.cflag = t.c_cflag;
   s.iflag = t.c_iflag;
+  s.oflag = t.c_oflag;
+  s.lflag = t.c_lflag;
   s.ispeed = t.c_ispeed;
   s.ospeed = t.c_ospeed;
   s.speedCode = t.c_cflag & CBAUD;
