@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-zenhei
   unrtf
   xvfb openbox libx11-dev libxcb1-dev
-  dpkg-dev fakeroot lintian appstream desktop-file-utils wmctrl
+  dpkg-dev lintian appstream desktop-file-utils wmctrl
 )
 
 missing=()
