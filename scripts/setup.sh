@@ -11,6 +11,7 @@ packages=(
   unrtf
   xvfb openbox libx11-dev
   gdb  # the stacks of a program under test that does not end
+  dpkg-dev lintian appstream desktop-file-utils wmctrl
 )
 
 missing=()

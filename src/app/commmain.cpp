@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QThread>
 #include <QTimer>
@@ -47,6 +48,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   setWindowTitle(QApplication::applicationDisplayName());
   BuildComponents();
   BuildControls();
+  StatusBar->Panel(3)->setToolTip(SettingsFileTooltip(settingsPath_));
   BuildReceiver();
   BuildSender();
   BindHandlers();

@@ -85,7 +85,8 @@ class TMainForm : public QMainWindow {
   using DeviceLister = std::function<std::vector<portsetup::OfferedDevice>()>;
   using Clock = std::function<QDateTime()>;
 
-  // `settingsPath`: the settings file; empty for the one beside the executable.
+  // `settingsPath`: the settings file; empty for the running program's own
+  // (settings/settings_path.h).
   explicit TMainForm(std::string settingsPath = {}, QWidget* parent = nullptr);
   ~TMainForm() override;
 

@@ -11,7 +11,7 @@
 
 namespace tarsimo::app {
 
-// The settings file beside the executable.
+// The settings file of the running program (settings/settings_path.h).
 std::string ApplicationSettingsFile();
 
 // Reads the settings file and the devices present each time it is asked (the port

@@ -9,6 +9,7 @@
 #include "common/codec.h"
 #include "portsetup/selector_box.h"
 #include "settings/ini_file.h"
+#include "settings/settings_path.h"
 
 namespace tarsimo::app {
 
@@ -122,12 +123,18 @@ bool MainFormSettings::Maximized() const {
 
 void WriteFormSettings(TMainForm& form, const std::string& settingsPath) {
   const MainFormSettings settings(form);
+  settings::MakeUserSettingsFolder(settingsPath);
   try {
     settings::FormClose(settingsPath, settings);
   } catch (const settings::EIniWriteError& e) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(settingsPath));
     throw settings::EIniWriteError(ToCp936(path), e.reason());
   }
+}
+
+QString SettingsFileTooltip(const std::string& settingsPath) {
+  return TMainForm::tr("设置文件：%1")
+      .arg(QFile::decodeName(QByteArray::fromStdString(settingsPath)));
 }
 
 }  // namespace tarsimo::app

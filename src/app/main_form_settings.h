@@ -2,6 +2,7 @@
 // The main window as the settings file sees it: its bounds, caption, check boxes,
 // selectors, interval text and state, each set and read as the settings do.
 
+#include <QString>
 #include <string>
 
 #include "settings/form_settings.h"
@@ -43,7 +44,11 @@ class MainFormSettings : public settings::SettingsForm {
 // Writes `form` into the settings file at `settingsPath` (settings::FormClose). The
 // path's bytes are in the file system's encoding and messages in code page 936, so
 // the message of a file that cannot be written gets the path converted, so that a
-// folder named in Chinese reads as the user named it.
+// folder named in Chinese reads as the user named it. The user's own settings file
+// of an installed program gets its folder made first.
 void WriteFormSettings(TMainForm& form, const std::string& settingsPath);
+
+// The version panel's tooltip: which settings file the window reads and writes.
+QString SettingsFileTooltip(const std::string& settingsPath);
 
 }  // namespace tarsimo::app

@@ -1,6 +1,8 @@
 // Start-up, the status bar, the clock, the counters and the about box.
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QTimer>
 
@@ -28,6 +30,8 @@ TEST_F(MainFormTest, FirstShowZeroesTheCountersAndOpensThePortShown) {
 
   EXPECT_TRUE(WaitUntil([&] { return f.StatusBar->PanelText(3) != ""; }));
   EXPECT_EQ(f.StatusBar->PanelText(3), "版本号：V1.18");
+  EXPECT_EQ(f.StatusBar->Panel(3)->toolTip(),
+            "设置文件：" + QFile::decodeName(QByteArray::fromStdString(f.SettingsPath())));
   EXPECT_NE(f.StatusBar->PanelText(0), "");
   EXPECT_EQ(Lamp(), portsetup::kLampOpen);
 }
