@@ -69,6 +69,7 @@ class Sender;
 namespace tarsimo::app {
 
 class BlockedCloseFilter;
+class MainMenu;
 class TShape;
 class TStatusBar;
 
@@ -117,6 +118,8 @@ class TMainForm : public QMainWindow {
   void ShowNotice(const QString& text);
   void Btn_CountResetClick();
   void Btn_AboutClick();
+  // The system information dialog, modal.
+  void ShowSystemInfo();
 
   // ---- Port box
   void ComPortInit();
@@ -172,6 +175,7 @@ class TMainForm : public QMainWindow {
   about::TAboutBox* AboutBox = nullptr;  // created by start-up, after the window
 
   // ---- Regions
+  MainMenu* MainMenu1 = nullptr;  // the menu bar above the panels
   TStatusBar* StatusBar = nullptr;
   QWidget* Panel1 = nullptr;  // send area
   QWidget* Panel2 = nullptr;  // send controls
@@ -227,6 +231,7 @@ class TMainForm : public QMainWindow {
   void BuildComponents();
   void BuildControls();
   void BindHandlers();
+  void BuildMenu();
   void BuildReceiver();
   void BuildSender();
   void EndSendsAtClose();
