@@ -52,7 +52,7 @@ SystemInfoDialog::SystemInfoDialog(const QString& text, QWidget* parent) : QDial
   auto* column = new QVBoxLayout(this);
   column->addWidget(Text);
   column->addWidget(buttons);
-  resize(560, 360);
+  resize(640, 400);
 }
 
 }  // namespace tarsimo::app
