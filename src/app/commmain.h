@@ -175,7 +175,7 @@ class TMainForm : public QMainWindow {
   about::TAboutBox* AboutBox = nullptr;  // created by start-up, after the window
 
   // ---- Regions
-  MainMenu* MainMenu1 = nullptr;  // the menu bar above the panels
+  MainMenu* MainMenu1 = nullptr;  // the menu bar above the receive view
   TStatusBar* StatusBar = nullptr;
   QWidget* Panel1 = nullptr;  // send area
   QWidget* Panel2 = nullptr;  // send controls
