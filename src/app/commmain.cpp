@@ -27,14 +27,11 @@
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/sender.h"
+#include "version_text.h"
 
 namespace tarsimo::app {
 
 TMainForm* MainForm = nullptr;
-
-namespace {
-const QString kVersionText = QStringLiteral("版本号：V1.18");
-}  // namespace
 
 TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     : QMainWindow(parent),
@@ -52,6 +49,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   BuildReceiver();
   BuildSender();
   BindHandlers();
+  BuildMenu();
   ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
     if (!resolver_) return std::nullopt;
     return resolver_(n);
@@ -186,7 +184,7 @@ void TMainForm::InitDate() {
 void TMainForm::Timer_WatchStateTimer() {
   PaintLamp(ComPort1->Open() ? portsetup::kLampOpen : portsetup::kLampClosed);
   StatusBar->SetPanelText(0, ClockText(clock_(), QLocale::system()));
-  StatusBar->SetPanelText(3, notice_.PanelText(clock_(), kVersionText));
+  StatusBar->SetPanelText(3, notice_.PanelText(clock_(), VersionText()));
 }
 
 void TMainForm::ShowNotice(const QString& text) {

@@ -69,6 +69,7 @@ class Sender;
 namespace tarsimo::app {
 
 class BlockedCloseFilter;
+class MainMenu;
 class TShape;
 class TStatusBar;
 
@@ -119,6 +120,8 @@ class TMainForm : public QMainWindow {
   void ShowNotice(const QString& text);
   void Btn_CountResetClick();
   void Btn_AboutClick();
+  // The system information dialog, modal.
+  void ShowSystemInfo();
 
   // ---- Port box
   void ComPortInit();
@@ -177,6 +180,7 @@ class TMainForm : public QMainWindow {
   about::TAboutBox* AboutBox = nullptr;  // created by start-up, after the window
 
   // ---- Regions
+  MainMenu* MainMenu1 = nullptr;  // the menu bar above the receive view
   TStatusBar* StatusBar = nullptr;
   QWidget* Panel1 = nullptr;  // send area
   QWidget* Panel2 = nullptr;  // send controls
@@ -232,6 +236,7 @@ class TMainForm : public QMainWindow {
   void BuildComponents();
   void BuildControls();
   void BindHandlers();
+  void BuildMenu();
   void BuildReceiver();
   void BuildSender();
   void EndSendsAtClose();

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/commmain.h"
+#include "app/main_menu.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
 #include "portsetup/parity_table.h"
@@ -181,11 +182,18 @@ void TMainForm::BuildControls() {
   CB_Clear = NewCheckBox(Panel3, "CB_Clear", "自动清空接收", {8, 306, 104, 20}, true);
   CB_Show = NewCheckBox(Panel3, "CB_Show", "逐行显示", {8, 328, 104, 20});
 
-  // Receive view: the rest of the upper area.
+  // Receive view: the rest of the upper area, below the menu bar. The bar takes its
+  // height from the view alone, so the left strip keeps its height and every control
+  // of it shows at the size minimum.
+  auto* viewColumn = new QVBoxLayout;
+  viewColumn->setSpacing(0);
+  upper->addLayout(viewColumn, 1);
+  MainMenu1 = Named(new MainMenu(body), "MainMenu1");
+  viewColumn->addWidget(MainMenu1);
   Memo_Show = Named(new textedit::ByteTextEdit(body), "Memo_Show");
   Memo_Show->SetFontPixelSize(kFontPixels);
   Memo_Show->SetContextMenu(PopupMenu1);
-  upper->addWidget(Memo_Show, 1);
+  viewColumn->addWidget(Memo_Show, 1);
 
   // Send area: the send controls on the left, the send box in the rest.
   Panel1 = NewPanel(body, "Panel1");

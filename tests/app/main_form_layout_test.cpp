@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "about/about.h"
+#include "app/main_menu.h"
 #include "main_form_fixture.h"
 #include "receive/find_dialog.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -163,7 +164,12 @@ TEST_F(MainFormTest, RegionsHaveTheirDesignSizes) {
   EXPECT_EQ(inWindow(f.SendMemo), QRect(257, client.height() - 125, client.width() - 257, 106));
   EXPECT_EQ(inWindow(f.Panel3), QRect(0, 0, 113, client.height() - 125));
   EXPECT_EQ(inWindow(f.Panel4), QRect(0, 0, 113, 193));
-  EXPECT_EQ(inWindow(f.Memo_Show), QRect(113, 0, client.width() - 113, client.height() - 125));
+  // The menu bar stands above the receive view, which gives up the bar's height.
+  const int menu = f.MainMenu1->height();
+  EXPECT_GT(menu, 0);
+  EXPECT_EQ(inWindow(f.MainMenu1), QRect(113, 0, client.width() - 113, menu));
+  EXPECT_EQ(inWindow(f.Memo_Show),
+            QRect(113, menu, client.width() - 113, client.height() - 125 - menu));
   EXPECT_EQ(f.StatusBar->Panel(0)->width(), 200);
   EXPECT_EQ(f.StatusBar->Panel(1)->width(), 120);
   EXPECT_EQ(f.StatusBar->Panel(2)->width(), 120);
