@@ -152,6 +152,10 @@ class TMainForm : public QMainWindow {
 
   // ---- Transmit
   void Btn_SendClick();
+  // Ends the sends under way at their next piece, counted as far as they went.
+  void StopSendClick();
+  // Esc in the send box is StopSendClick.
+  void SendMemoKeyDown(int key, Qt::KeyboardModifiers shift);
   void CB_AutoSendClick();
   void Timer_AutoSendTimer();
   void Btn_OpenFileClick();

@@ -52,6 +52,10 @@ void TMainForm::BindHandlers() {
 
   Bind(Btn_Send, &QPushButton::clicked, this, &TMainForm::Btn_SendClick);
   Bind(CB_AutoSend, &QCheckBox::toggled, this, &TMainForm::CB_AutoSendClick);
+  connect(SendMemo, &textedit::ByteTextEdit::KeyDown, this,
+          [this](int key, Qt::KeyboardModifiers shift) {
+            RunGuarded([&] { SendMemoKeyDown(key, shift); });
+          });
   Bind(Btn_OpenFile, &QPushButton::clicked, this, &TMainForm::Btn_OpenFileClick);
   Bind(Btn_ClearMome, &QPushButton::clicked, this, &TMainForm::Btn_ClearMomeClick);
   new KeyPressBridge(Edt_Interval,

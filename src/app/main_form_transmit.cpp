@@ -7,12 +7,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QThread>
 
 #include "app/commmain.h"
 #include "app/status_bar.h"
 #include "common/codec.h"
 #include "common/error_display.h"
+#include "event_wait.h"
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/interval_key_filter.h"
@@ -26,9 +26,10 @@ void TMainForm::BuildSender() {
   with.sendText = [this] { return SendMemo->Text(); };
   with.hexMode = [this] { return CB_hexSend->isChecked(); };
   with.processEvents = [] { QCoreApplication::processEvents(); };
-  with.sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+  with.wait = [](int ms) { WaitHandlingEvents(ms); };
   with.showMessage = [](const QString& text) { ShowSystemMessage(text); };
   with.setPanel1 = [this](const QString& text) { StatusBar->SetPanelText(1, text); };
+  with.autoSendOff = [this] { CB_AutoSend->setChecked(false); };
   sender_ = std::make_unique<transmit::Sender>(*ComPort1, SendCount, std::move(with));
   autoSend_ = std::make_unique<transmit::AutoSendTimer>(*Timer_AutoSend);
 }
@@ -39,6 +40,16 @@ void TMainForm::Btn_SendClick() {
 
 void TMainForm::Timer_AutoSendTimer() {
   sender_->Timer_AutoSendTimer();
+}
+
+void TMainForm::StopSendClick() {
+  sender_->Interrupt();
+}
+
+void TMainForm::SendMemoKeyDown(int key, Qt::KeyboardModifiers shift) {
+  if (key == Qt::Key_Escape &&
+      !(shift & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+    StopSendClick();
 }
 
 void TMainForm::CB_AutoSendClick() {

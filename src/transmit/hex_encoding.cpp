@@ -27,6 +27,14 @@ std::string HexDigits(std::string_view text) {
   return digits;
 }
 
+std::size_t TextLengthOfDigits(std::string_view text, std::size_t digits) {
+  std::size_t length = 0;
+  for (; length < text.size() && digits > 0; ++length) {
+    if (DigitValue(static_cast<unsigned char>(text[length])) >= 0) --digits;
+  }
+  return digits > 0 ? text.size() : length;
+}
+
 std::size_t EncodeHex(std::string_view text, std::uint8_t* out) {
   std::size_t count = 0;
   int high = -1;

@@ -28,6 +28,10 @@ inline constexpr std::size_t kHexBlockSize = 50001;
 // The hexadecimal digits of `text`, in order.
 std::string HexDigits(std::string_view text);
 
+// The length of the shortest beginning of `text` that holds `digits` of its
+// hexadecimal digits (the whole text when it holds fewer).
+std::size_t TextLengthOfDigits(std::string_view text, std::size_t digits);
+
 // Pairs the digits of `text` into `out` (at most kHexBlockSize bytes); returns the
 // number of bytes. Throws std::length_error when the text spells more bytes.
 std::size_t EncodeHex(std::string_view text, std::uint8_t* out);

@@ -58,10 +58,19 @@ void Sender::Stop() {
   deferred_.clear();
 }
 
+void Sender::Interrupt() {
+  ++interrupts_;
+  deferred_.clear();
+}
+
 void Sender::Start(Origin origin) {
   if (stopped_) return;
   if (origin == Origin::Tick) {
-    if (notOpenBoxes_ > 0) return;
+    if (notOpenBoxes_ > 0) {
+      // The box says it already: automatic sending waits for the user.
+      if (!port_.Open()) c_.autoSendOff();
+      return;
+    }
     if (depth_ > 0) {
       if (std::find(deferred_.begin(), deferred_.end(), Origin::Tick) == deferred_.end()) {
         deferred_.push_back(Origin::Tick);
@@ -73,18 +82,19 @@ void Sender::Start(Origin origin) {
     return;
   }
   if (depth_ > 0) {
-    Send();  // a click between the pieces of another send
+    Send(origin);  // a click between the pieces of another send
   } else {
-    RunOutermost();
+    RunOutermost(origin);
   }
 }
 
-void Sender::RunOutermost() {
+void Sender::RunOutermost(Origin origin) {
   try {
-    Send();
+    Send(origin);
     while (!deferred_.empty() && !stopped_) {
+      const Origin next = deferred_.front();
       deferred_.pop_front();
-      Send();
+      Send(next);
     }
   } catch (...) {
     deferred_.clear();
@@ -92,38 +102,52 @@ void Sender::RunOutermost() {
   }
 }
 
-void Sender::Send() {
+void Sender::Send(Origin origin) {
   const std::string text = c_.sendText();
   if (!port_.Open()) {
+    // Switched off first, so that no further tick comes while the box stands.
+    if (origin == Origin::Tick) c_.autoSendOff();
     ScopedCount box(notOpenBoxes_);
     c_.showMessage(PortNotOpenMessage());
     return;
   }
   ScopedCount sending(depth_);
+  const std::uint64_t since = interrupts_;
   const bool hex = c_.hexMode();
   const std::string source = hex ? HexDigits(text) : text;
   const std::string_view all(source);
   const std::size_t pieces = all.size() / kPieceLength + 1;
+  std::size_t queued = 0;
   for (std::size_t k = 0; k < pieces; ++k) {
     if (stopped_) return;
+    if (interrupts_ != since) {
+      Count(hex ? TextLengthOfDigits(text, queued) : queued);
+      return;
+    }
     const std::string_view piece = all.substr(k * kPieceLength, kPieceLength);
     if (hex) {
       SendHex(port_, piece);
     } else {
       port_.PortWriteText(piece);
     }
-    WaitSendRoom(kRoomWanted);
+    queued += piece.size();
+    WaitSendRoom(kRoomWanted, since);
   }
   if (stopped_) return;
-  AddSaturated(sendCount_, text.size());
+  Count(text.size());
+}
+
+void Sender::Count(std::size_t characters) {
+  AddSaturated(sendCount_, characters);
   c_.setPanel1(SendPanelText(sendCount_));
 }
 
-void Sender::WaitSendRoom(std::int32_t room) {
+void Sender::WaitSendRoom(std::int32_t room, std::uint64_t since) {
+  const auto ending = [&] { return stopped_ || interrupts_ != since; };
   c_.processEvents();
-  while (!stopped_ && port_.OutSize() - port_.PortOutputUsed() < room)
-    c_.sleep(kPollStepMs);
-  if (!stopped_) c_.sleep(kFinalPauseMs);
+  while (!ending() && port_.OutSize() - port_.PortOutputUsed() < room)
+    c_.wait(kPollStepMs);
+  if (!ending()) c_.wait(kFinalPauseMs);
 }
 
 }  // namespace tarsimo::transmit

@@ -1,10 +1,12 @@
-// A close of the main window while a send is under way, or while a modal box of a
-// send stands: the send ends at its next piece, the settings are written as at any
-// close, the program ends and releases the port, and nothing more reaches the line.
+// A close of the main window while a send is under way, also one that waits on a
+// line that takes nothing, or while a modal box of a send stands: the send ends at
+// its next piece, the settings are written as at any close, the program ends and
+// releases the port, and nothing more reaches the line.
 
 #include <QProcess>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -83,22 +85,29 @@ TEST_F(CloseDuringSendTest, TheSendEndsTheProgramEndsAndThePortIsFree) {
   struct Case {
     const char* name;
     QString what;
-    bool box;  // a "串口未打开。" box of a send stands when the close comes
+    bool box;   // a "串口未打开。" box of a send stands when the close comes
+    bool held;  // the far end reads nothing until the program has ended
   };
   const Case cases[] = {
-      {"during a send", QStringLiteral("send=%1").arg(kSendSize), false},
-      {"during an automatic send", QStringLiteral("auto=%1").arg(kSendSize), false},
-      {"while a box of a nested send stands", QStringLiteral("send=%1,box").arg(kSendSize), true},
+      {"during a send", QStringLiteral("send=%1").arg(kSendSize), false, false},
+      {"during an automatic send", QStringLiteral("auto=%1").arg(kSendSize), false, false},
+      {"while a box of a nested send stands", QStringLiteral("send=%1,box").arg(kSendSize), true,
+       false},
+      {"while a send waits on a line that takes nothing",
+       QStringLiteral("send=%1,hold").arg(kSendSize), false, true},
   };
   const std::string pattern = SendPattern(kSendSize);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSettings();
-    SlowReader reader(com1);
     auto run = Run(program, {c.what});
+    std::optional<SlowReader> reader;
+    if (!c.held) reader.emplace(com1);
     ASSERT_TRUE(run->ReadUntil(QStringLiteral("sending"), kEndLimitMs))
         << run->Output().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return reader.Bytes().size() >= 64; })) << "the send is under way";
+    if (reader) {
+      ASSERT_TRUE(WaitFor([&] { return reader->Bytes().size() >= 64; })) << "the send is under way";
+    }
     if (c.box) {
       ASSERT_TRUE(run->ReadUntil(QStringLiteral("box=串口未打开。"), kEndLimitMs))
           << run->Output().toStdString();
@@ -112,9 +121,22 @@ TEST_F(CloseDuringSendTest, TheSendEndsTheProgramEndsAndThePortIsFree) {
 
     // What the line holds once the program is gone is all there will be: a beginning
     // of the send, in order.
-    reader.Stop();
-    const QByteArray line = reader.Bytes() + com1.readUntilQuiet(std::chrono::milliseconds(500));
+    QByteArray line;
+    if (reader) {
+      reader->Stop();
+      line = reader->Bytes();
+    }
+    line += com1.readUntilQuiet(std::chrono::milliseconds(500));
     EXPECT_TRUE(com1.readUntilQuiet(std::chrono::milliseconds(500)).isEmpty());
+    if (c.held) {
+      // The filler that held the line, then at most the send's first piece.
+      qsizetype filler = 0;
+      while (filler < line.size() && line[filler] == 'f')
+        ++filler;
+      EXPECT_GT(filler, 0);
+      line = line.mid(filler);
+      EXPECT_LE(line.size(), 16);
+    }
     ASSERT_LT(static_cast<std::size_t>(line.size()), kSendSize);
     EXPECT_EQ(line.toStdString(), pattern.substr(0, static_cast<std::size_t>(line.size())));
 

@@ -7,11 +7,15 @@
 //   send=N       N bytes of the send pattern in the send box, sent with Btn_Send
 //   send=N,box   the same, and during the send the close-port switch is checked and
 //                Btn_Send clicked again, whose send then shows "串口未打开。"
+//   send=N,hold  the same on a line that takes nothing more (the far end must not
+//                read): the output buffer is first filled to within 16 bytes, so
+//                that the send waits for room from its first piece on
 //   auto=N       N bytes of the send pattern, sent by automatic sending every 50 ms
 //   autobox      the close-port switch checked and automatic sending switched on
 //                every 50 ms, whose tick shows "串口未打开。"
-// It prints "sending" when it starts sending, "box=<text>" when a modal box stands,
-// and "ended" when the message loop has ended.
+// It prints "sending" when it starts sending (with hold: once the first piece is
+// queued), "box=<text>" when a modal box stands, and "ended" when the message loop
+// has ended.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +28,7 @@
 #include "app/commmain.h"
 #include "app/startup.h"
 #include "send_pattern.h"
+#include "support/output_buffer_holder.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace {
@@ -39,7 +44,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   tarsimo::app::SetUpApplication();
   if (argc != 2) {
-    std::fprintf(stderr, "usage: send_child send=N[,box] | auto=N | autobox\n");
+    std::fprintf(stderr, "usage: send_child send=N[,box|,hold] | auto=N | autobox\n");
     return 2;
   }
   const QString what = QString::fromLocal8Bit(argv[1]);
@@ -79,7 +84,14 @@ int main(int argc, char* argv[]) {
         mainForm.Btn_Send->click();
       });
     }
-    Print("sending");
+    if (parts.contains("hold")) {
+      tarsimo::testing::HoldOutputBuffer(*mainForm.ComPort1, 16);
+      // Told from the events the send runs after its first piece, so that a close
+      // that follows comes while the send waits for room.
+      QTimer::singleShot(0, &mainForm, [] { Print("sending"); });
+    } else {
+      Print("sending");
+    }
     mainForm.Btn_Send->click();
   });
   const int code = QApplication::exec();

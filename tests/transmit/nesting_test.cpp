@@ -1,6 +1,7 @@
 // How sends that meet each other are kept bounded: ticks during a send wait for it
 // (at most one), ticks during a "串口未打开。" box are skipped, clicks nest up to a
-// fixed depth and wait beyond it; a stop ends them all.
+// fixed depth and wait beyond it; a stop ends them all, the user's stop counting
+// what went.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,30 @@ TEST_F(SendTest, TicksWhileTheNotOpenBoxStandsAreSkipped) {
   ticksInBox = 0;
   sender.Btn_SendClick();  // also a click's box
   EXPECT_EQ(messages.size(), 3u);
+}
+
+// Automatic sending switches itself off before its box, and a tick that meets the
+// box of a click only switches it off; a click shows its box whatever the switch.
+TEST_F(SendTest, AutomaticSendingMeetingAClosedPortSwitchesItselfOff) {
+  box = "x";
+  std::vector<int> offsAtBox;
+  bool tickInBox = false;
+  onMessage = [&](const QString&) {
+    offsAtBox.push_back(autoSendOffs);
+    if (tickInBox) sender.Timer_AutoSendTimer();
+  };
+  sender.Timer_AutoSendTimer();
+  EXPECT_EQ(offsAtBox, std::vector<int>{1});
+  tickInBox = true;
+  sender.Btn_SendClick();
+  EXPECT_EQ(offsAtBox, (std::vector<int>{1, 1}));
+  EXPECT_EQ(autoSendOffs, 2);
+  EXPECT_EQ(messages.size(), 2u) << "no second box over the click's";
+
+  OpenPort();
+  sender.Timer_AutoSendTimer();
+  EXPECT_EQ(Line(1), QByteArray("x"));
+  EXPECT_EQ(autoSendOffs, 2);
 }
 
 TEST_F(SendTest, ClicksNestUpToAFixedDepthAndWaitBeyond) {
@@ -138,6 +163,66 @@ TEST_F(SendTest, StopEndsEverySendAtItsNextPieceAndStartsNoMore) {
   EXPECT_TRUE(Line().isEmpty());
   EXPECT_TRUE(messages.empty()) << "no send starts, not even to say the port is closed";
   EXPECT_EQ(runs, 2);
+}
+
+// The user's stop, between pieces (text and hexadecimal) and while a send waits for
+// room: each send under way ends at its next piece, counted by the characters of
+// the text its queued pieces came from; what waits is dropped; later sends go on.
+TEST_F(SendTest, InterruptEndsTheSendsCountingWhatWent) {
+  struct Case {
+    const char* name;
+    bool hex;
+    std::string text;
+    std::string line;
+    std::int32_t counted;
+  };
+  const std::string pairs = Repeat("0a ", 20);  // 16 pairs, 32 digits, are 47 characters
+  const Case cases[] = {
+      {"text", false, std::string(40, 'a'), std::string(32, 'a'), 32},
+      {"hexadecimal", true, pairs, std::string(16, '\x0a'), 47},
+  };
+  OpenPort();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sendCount = 0;
+    panel1.clear();
+    box = c.text;
+    hex = c.hex;
+    std::string line;
+    int runs = 0;
+    onEvents = [&] {
+      line += DrainedLine().toStdString();
+      if (++runs == 2) {
+        sender.Timer_AutoSendTimer();
+        sender.Interrupt();
+        EXPECT_EQ(sender.Deferred(), 0u);
+      }
+    };
+    sender.Btn_SendClick();
+    line += DrainedLine().toStdString();
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(sendCount, c.counted);
+    EXPECT_EQ(panel1, std::vector<QString>{SendPanelText(c.counted)});
+    EXPECT_FALSE(sender.Busy());
+  }
+
+  onEvents = [] { QCoreApplication::processEvents(); };
+  const std::size_t filler = tarsimo::testing::HoldOutputBuffer(port, 16);
+  sendCount = 0;
+  hex = false;
+  box = std::string(40, 'b');
+  onWait = [&](int ms) {
+    if (ms == kPollStepMs) sender.Interrupt();
+  };
+  sender.Btn_SendClick();
+  EXPECT_EQ(sendCount, 16) << "the wait for room ended";
+  const QByteArray held = device.read(filler + 16, 30s);
+  EXPECT_EQ(held.mid(static_cast<qsizetype>(filler)), QByteArray(16, 'b'));
+  onWait = nullptr;
+  box = "after";
+  sender.Btn_SendClick();
+  EXPECT_EQ(DrainedLine(5), QByteArray("after"));
+  EXPECT_EQ(sendCount, 21);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A sender on a real port whose Com1 is a fresh pseudo-terminal, with the window's
 // collaborators held by the test: the send box text, the hexadecimal choice, the
-// event handling between pieces, the sleeps, the message boxes and panel 1.
+// event handling between pieces, the waits, the message boxes, panel 1 and the
+// switch of automatic sending.
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,12 @@ class SendTest : public ::testing::Test {
   // What "handle all pending events once" does; by default the real thing.
   std::function<void()> onEvents = [] { QCoreApplication::processEvents(); };
   std::function<void(const QString&)> onMessage;  // runs inside the "box"
+  std::function<void(int ms)> onWait;             // runs inside a wait, before the time passes
   int eventRuns = 0;
   std::vector<int> sleeps;
   std::vector<QString> messages;
   std::vector<QString> panel1;
+  int autoSendOffs = 0;
 
   Sender sender{port, sendCount,
                 SendCollaborators{
@@ -82,9 +85,10 @@ class SendTest : public ::testing::Test {
                           ++eventRuns;
                           onEvents();
                         },
-                    .sleep =
+                    .wait =
                         [this](int ms) {
                           sleeps.push_back(ms);
+                          if (onWait) onWait(ms);
                           QThread::msleep(static_cast<unsigned long>(ms));
                         },
                     .showMessage =
@@ -93,6 +97,7 @@ class SendTest : public ::testing::Test {
                           if (onMessage) onMessage(m);
                         },
                     .setPanel1 = [this](const QString& text) { panel1.push_back(text); },
+                    .autoSendOff = [this] { ++autoSendOffs; },
                 }};
 };
 

@@ -149,13 +149,16 @@ TEST_F(SendWindowTest, AutomaticSendingStaysOnAfterATickSendFails) {
       });
   Click(form->CB_AutoSend);
   ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 2; }));
-  Click(form->CB_AutoSend);
+  // The tick after the failure came, met the closed port and switched itself off.
+  EXPECT_FALSE(form->CB_AutoSend->isChecked());
   EXPECT_EQ(watcher.Texts().mid(0, 2),
             (QStringList{"ie_BadId - Specified comport doesn't exist.", "串口未打开。"}));
   EXPECT_EQ(form->SendCount, 0);
 }
 
-TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
+// Automatic sending that meets a closed port shows its box once and switches itself
+// off; a click still shows its box; checked again on an open port it sends again.
+TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxSwitchOffAndSendOnceCheckedAgain) {
   StartOnCom1();
   TypeIntoSendBox("x");
   Click(form->chk_PortClose);
@@ -171,9 +174,14 @@ TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
     QTimer::singleShot(250, modal, [modal] { ModalWatcher::AnswerDefault(modal); });
   });
   Click(form->CB_AutoSend);
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 2; }));
-  Click(form->Btn_Send);  // ticks also meet the box of a click
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 4; }));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Seen().size() >= 1; }));
+  EXPECT_FALSE(form->CB_AutoSend->isChecked());
+  EXPECT_FALSE(form->Timer_AutoSend->isActive());
+  ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+  Click(form->Btn_Send);  // a click's box, as ever
+  EXPECT_EQ(watcher.Seen().size(), 2u);
+  RunEventsFor(300ms);
+  EXPECT_EQ(watcher.Seen().size(), 2u) << "no box after the switch went off";
   EXPECT_EQ(mostBoxesAtOnce, 1);
   EXPECT_EQ(watcher.Texts(), QStringList(static_cast<qsizetype>(watcher.Seen().size()),
                                          QStringLiteral("串口未打开。")));
@@ -183,6 +191,7 @@ TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
   ASSERT_TRUE(form->ComPort1->Open());
   const std::size_t boxesBeforeOpening = watcher.Seen().size();
   LineWatch line(Device(1));
+  Click(form->CB_AutoSend);
   EXPECT_TRUE(line.WaitFor(3));
   Click(form->CB_AutoSend);
   // Every send counted reaches the line, however late; then no more come.
@@ -190,6 +199,48 @@ TEST_F(SendWindowTest, TicksOnAClosedPortShowOneBoxAtATimeAndSendOnceItOpens) {
   line.Watch(100ms);
   EXPECT_EQ(watcher.Seen().size(), boxesBeforeOpening);
   EXPECT_EQ(form->SendCount, line.Bytes().size());
+}
+
+// Fast automatic sending when the device is pulled out or the port is closed by its
+// switch: one box, and then every control answers.
+TEST_F(SendWindowTest, AutomaticSendingMeetingAClosedPortLeavesTheUserFree) {
+  StartOnCom1();
+  TypeIntoSendBox("x");
+  struct Case {
+    const char* name;
+    const char* interval;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"close-port switch ticked at 1 ms", "1", [&] { Click(form->chk_PortClose); }},
+      {"device pulled out at 100 ms", "100", [&] { Device(1).closeMaster(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (form->chk_PortClose->isChecked()) Click(form->chk_PortClose);
+    ASSERT_TRUE(form->ComPort1->Open());
+    TypeInterval(c.interval);
+    int mostBoxesAtOnce = 0;
+    ModalWatcher watcher([&](QWidget* modal) {
+      int boxes = 0;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        boxes += qobject_cast<QMessageBox*>(w) && w->isVisible() ? 1 : 0;
+      mostBoxesAtOnce = std::max(mostBoxesAtOnce, boxes);
+      QTimer::singleShot(250, modal, [modal] { ModalWatcher::AnswerDefault(modal); });
+    });
+    LineWatch line(Device(1));
+    Click(form->CB_AutoSend);
+    ASSERT_TRUE(line.WaitFor(2));
+    c.close();
+    ASSERT_TRUE(WaitUntil([&] { return !watcher.Seen().empty(); }));
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_FALSE(form->CB_AutoSend->isChecked());
+    RunEventsFor(300ms);
+    EXPECT_EQ(watcher.Texts(), QStringList{"串口未打开。"});
+    Click(form->Btn_Send);
+    EXPECT_EQ(watcher.Texts(), (QStringList{"串口未打开。", "串口未打开。"}));
+    EXPECT_EQ(mostBoxesAtOnce, 1);
+  }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "common/codec.h"
@@ -116,6 +118,78 @@ class DuringTheSend : public QObject {
   std::function<void()> action_;
   QTimer timer_;
   bool done_ = false;
+};
+
+// Runs the steps one after another, each once its `due` holds, from a timer of the
+// test: it ticks only while the window handles events.
+class UserSteps : public QObject {
+ public:
+  struct Step {
+    std::function<bool()> due;
+    std::function<void()> action;
+  };
+  explicit UserSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (next_ == steps_.size() || !steps_[next_].due()) return;
+      const Step& step = steps_[next_++];
+      if (next_ == steps_.size()) timer_.stop();
+      step.action();
+    });
+    timer_.start(1);
+  }
+  bool Done() const { return next_ == steps_.size(); }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  QTimer timer_;
+};
+
+// Holds at a second look in a row: a send that waits for room, not only the events
+// it runs once after a piece, has let the window answer.
+inline std::function<bool()> SecondLook(std::function<bool()> condition) {
+  return [condition = std::move(condition), seen = false]() mutable {
+    if (!condition()) return seen = false;
+    if (seen) return true;
+    seen = true;
+    return false;
+  };
+}
+
+// The far end of a line whose port's output buffer is held full: it reads nothing,
+// or a few bytes every 100 ms, until released. Once the limit is up it reads all
+// that comes, so that a window that never answers fails its test, not hangs it.
+class HeldFarEnd {
+ public:
+  HeldFarEnd(tarsimo::testing::PtyDevice& device, int bytesPerSecond)
+      : thread_([this, &device, bytesPerSecond] {
+          const auto limit = std::chrono::steady_clock::now() + tarsimo::testing::kWaitLimit;
+          while (!released_ && std::chrono::steady_clock::now() < limit) {
+            if (bytesPerSecond > 0) bytes_ += device.read(bytesPerSecond / 10, 1ms);
+            std::this_thread::sleep_for(100ms);
+          }
+          holding_ = false;
+          while (!released_)
+            bytes_ += device.read(4096, 10ms);
+        }) {}
+  ~HeldFarEnd() { Release(); }
+  HeldFarEnd(const HeldFarEnd&) = delete;
+  HeldFarEnd& operator=(const HeldFarEnd&) = delete;
+
+  bool Holding() const { return holding_; }
+  // Ends the holding; the test may then read the device.
+  void Release() {
+    released_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // What the far end read, once released.
+  const QByteArray& Bytes() const { return bytes_; }
+
+ private:
+  std::atomic<bool> holding_{true};
+  std::atomic<bool> released_{false};
+  QByteArray bytes_;
+  std::thread thread_;
 };
 
 // Arrival times of the bytes on a device's line, in ms from the watch's start.
