@@ -36,6 +36,7 @@ void TMainForm::BuildMenu() {
   MainMenu::AddMirror(m.Port, chk_PortClose);
 
   command(m.Send, tr("手动发送(&S)"), &TMainForm::Btn_SendClick);
+  command(m.Send, tr("停止发送(&T)"), &TMainForm::StopSendClick);
   command(m.Send, tr("从文件载入(&O)…"), &TMainForm::Btn_OpenFileClick);
   command(m.Send, tr("清空发送(&C)"), &TMainForm::Btn_ClearMomeClick);
   m.Send->addSeparator();
@@ -50,7 +51,7 @@ void TMainForm::ShowSystemInfo() {
   SystemInfoSources sources;
   sources.versionText = VersionText();
   sources.settingsPath = QFile::decodeName(QByteArray::fromStdString(settingsPath_));
-  sources.resolve = snapshot_();
+  sources.tooltip = snapshot_();
   SystemInfoDialog dialog(SystemInfoText(sources), this);
   dialog.exec();
 }

@@ -27,8 +27,8 @@ QString SystemInfoText(const SystemInfoSources& sources) {
                .arg(QFileInfo(sources.settingsPath).absoluteFilePath());
   lines << SystemInfoDialog::tr("端口：");
   for (std::uint16_t n = 1; n <= 12; ++n) {
-    const std::optional<std::string> device = sources.resolve ? sources.resolve(n) : std::nullopt;
-    lines << QStringLiteral("  Com%1：%2").arg(n).arg(DeviceTooltip(device));
+    const QString device = sources.tooltip ? sources.tooltip(n) : DeviceTooltip(std::nullopt);
+    lines << QStringLiteral("  Com%1：%2").arg(n).arg(device);
   }
   return lines.join(QLatin1Char('\n'));
 }

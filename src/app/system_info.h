@@ -6,7 +6,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "port/com_port.h"
+#include <cstdint>
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -16,8 +17,8 @@ namespace tarsimo::app {
 struct SystemInfoSources {
   QString versionText;   // as the status bar shows it
   QString settingsPath;  // the settings file
-  // The device each port number stands for, as the port box's tooltips show it.
-  port::TApdComPort::DeviceResolver resolve;
+  // What each port number stands for, as the port box's tooltip shows it.
+  std::function<QString(std::uint16_t comNumber)> tooltip;
 };
 
 // One fact a line, Com1 to Com12 last.
