@@ -2,6 +2,10 @@
 // window goes on answering meanwhile, and the user can end the send with Esc,
 // switch automatic sending off and close the window.
 
+#include <QAction>
+#include <QMenu>
+
+#include "app/main_menu.h"
 #include "send_window_fixture.h"
 
 namespace tarsimo::app::testing {
@@ -80,6 +84,22 @@ TEST_F(SendWaitTest, TheWindowAnswersWhileASendWaitsAndEscEndsIt) {
     EXPECT_EQ(line.left(filler), QByteArray(filler, 'f'));
     EXPECT_EQ(line.mid(filler), text.left(went)) << "the pieces counted, and nothing after";
   }
+}
+
+TEST_F(SendWaitTest, TheMenuEntryStopSendingEndsAWaitingSendAsEscDoes) {
+  StartOnCom1();
+  form->SendMemo->SetText(Pattern(5000).toStdString());
+  HoldTheLine();
+  HeldFarEnd farEnd(Device(1), 0);
+  QAction* stop = nullptr;
+  for (QAction* action : form->MainMenu1->Send->actions())
+    if (action->text() == QStringLiteral("停止发送(&T)")) stop = action;
+  ASSERT_NE(stop, nullptr);
+  UserSteps user({{WaitingForRoom(), [&] { stop->trigger(); }}});
+  Click(form->Btn_Send);
+  ASSERT_TRUE(user.Done());
+  EXPECT_EQ(form->SendCount, 16) << "the one piece that went";
+  farEnd.Release();
 }
 
 TEST_F(SendWaitTest, AutomaticSendingOnAHeldLineCanBeSwitchedOffAndTheWindowClosed) {
