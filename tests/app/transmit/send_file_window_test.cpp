@@ -170,6 +170,17 @@ TEST_F(SendFileWindowTest, ANewChoiceOrACloseDuringALoadLeavesNothingHalfLoaded)
          Click(form->Btn_OpenFile);
        },
        largeText},
+      // The progress box stands once the load has lasted a while.
+      {"the progress box's cancel button",
+       [&] {
+         auto* progress = form->findChild<QProgressDialog*>();
+         ASSERT_NE(progress, nullptr);
+         auto* cancel = progress->findChild<QPushButton*>();
+         ASSERT_NE(cancel, nullptr);
+         EXPECT_EQ(cancel->text(), "取消");
+         cancel->click();
+       },
+       "keep"},
       {"the window closed", [&] { form->close(); }, "keep"},
   };
   for (const Case& c : cases) {
