@@ -21,6 +21,7 @@
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
+#include "send_file_loading.h"
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"
 #include "size_minimum.h"
@@ -58,8 +59,9 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     return portsetup::ChoosePort(lister_ ? lister_() : std::vector<portsetup::OfferedDevice>{});
   });
   CB_ComNum->SetBeforePopup([this] { RefreshPortTooltips(); });
-  closeFilter_ =
-      std::make_unique<BlockedCloseFilter>(*this, [this] { return sender_ && sender_->Busy(); });
+  closeFilter_ = std::make_unique<BlockedCloseFilter>(*this, [this] {
+    return (sender_ && sender_->Busy()) || (fileLoading_ && fileLoading_->Busy());
+  });
   Timer_WatchState->start();
   RunGuarded([this] { FormCreate(); });
 }
@@ -140,7 +142,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     ShowUnknownException();
     event->ignore();
   }
-  if (event->isAccepted()) EndSendsAtClose();
+  if (!event->isAccepted()) return;
+  EndSendsAtClose();
+  fileLoading_->Cancel();
 }
 
 // ---- Window events

@@ -21,6 +21,8 @@
 //   also ends the sends at their next piece, drops the bytes still waiting in the
 //   port and ends the boxes, so that the program ends as at any close; the window
 //   manager's close reaches the window even while such a box blocks it.
+// - A close while a file loads into the send box cancels the load; the box keeps
+//   what it held (send_file_loading.h).
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -70,6 +72,7 @@ namespace tarsimo::app {
 
 class BlockedCloseFilter;
 class MainMenu;
+class SendFileLoading;
 class TShape;
 class TStatusBar;
 
@@ -257,6 +260,7 @@ class TMainForm : public QMainWindow {
   } lastSave_;
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
+  std::unique_ptr<SendFileLoading> fileLoading_;
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
   DeviceResolver resolver_;

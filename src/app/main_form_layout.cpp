@@ -3,8 +3,10 @@
 // the window's size is followed (the receive view in both directions, the send box
 // in width).
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFont>
@@ -101,6 +103,12 @@ QFileDialog* NewFileDialog(QWidget* parent, const char* name, const char* title,
   // dot in their names too.
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setNameFilters({QStringLiteral("*.txt (*.txt)"), QStringLiteral("All File (*)")});
+  // The name field's completion list is a window of its own: left standing over the
+  // main window it would take the next click there.
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      if (QCompleter* completer = field->completer()) completer->popup()->hide();
+  });
   return dialog;
 }
 

@@ -13,10 +13,10 @@
 #include "common/codec.h"
 #include "common/error_display.h"
 #include "event_wait.h"
+#include "send_file_loading.h"
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/interval_key_filter.h"
-#include "transmit/send_file.h"
 #include "transmit/sender.h"
 
 namespace tarsimo::app {
@@ -32,6 +32,7 @@ void TMainForm::BuildSender() {
   with.autoSendOff = [this] { CB_AutoSend->setChecked(false); };
   sender_ = std::make_unique<transmit::Sender>(*ComPort1, SendCount, std::move(with));
   autoSend_ = std::make_unique<transmit::AutoSendTimer>(*Timer_AutoSend);
+  fileLoading_ = std::make_unique<SendFileLoading>(*SendMemo);
 }
 
 void TMainForm::Btn_SendClick() {
@@ -65,7 +66,7 @@ void TMainForm::Btn_OpenFileClick() {
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList chosen = OpenDialog1->selectedFiles();
   if (chosen.isEmpty()) return;
-  SendMemo->SetText(transmit::LoadSendFile(chosen.first()));
+  fileLoading_->Load(chosen.first());
 }
 
 void TMainForm::Btn_ClearMomeClick() {

@@ -235,6 +235,14 @@ void ByteTextModel::SetText(std::string_view text) {
   impl_->WholeText(std::move(replacement));
 }
 
+void ByteTextModel::SetText(ByteTextModel&& source) {
+  if (&source == this) return;
+  ChunkStore replacement;
+  replacement.Swap(source.impl_->store);
+  source.Clear();
+  impl_->WholeText(std::move(replacement));
+}
+
 void ByteTextModel::ReplaceSelection(std::string_view text, EditKind kind) {
   const std::size_t start = SelStart();
   const std::size_t length = SelLength();

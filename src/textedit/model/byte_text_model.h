@@ -133,6 +133,9 @@ class ByteTextModel {
   // the undo history ends.
   void Clear();
   void SetText(std::string_view text);
+  // The text of `source`, which is left empty, taken without copying: a text built in
+  // a model of its own (on any thread, without a listener) is shown at once.
+  void SetText(ByteTextModel&& source);
 
   // The user's edits. Undoable.
   // Replaces the selection (or inserts at the caret); caret after the text.

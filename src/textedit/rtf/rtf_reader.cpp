@@ -49,10 +49,16 @@ class Reader {
  public:
   explicit Reader(std::string_view in) : in_(in) {}
 
-  std::string Run(std::size_t start) {
+  std::string Run(std::size_t start, const RtfGoOn& goOn) {
     pos_ = start;
-    while (pos_ < in_.size() && !done_)
+    std::size_t nextAsk = pos_ + kRtfAskEvery;
+    while (pos_ < in_.size() && !done_) {
       Step();
+      if (goOn && pos_ >= nextAsk) {
+        if (!goOn(pos_)) break;
+        nextAsk = pos_ + kRtfAskEvery;
+      }
+    }
     return sink_.Take();
   }
 
@@ -320,10 +326,10 @@ bool LooksLikeRtf(std::string_view bytes) {
   return head.size() == 5 || !IsLetter(head[5]);
 }
 
-std::optional<std::string> ReadRtf(std::string_view document) {
+std::optional<std::string> ReadRtf(std::string_view document, const RtfGoOn& goOn) {
   if (!LooksLikeRtf(document)) return std::nullopt;
   Reader reader(document);
-  return reader.Run(SkipWhiteSpace(document));
+  return reader.Run(SkipWhiteSpace(document), goOn);
 }
 
 }  // namespace tarsimo::textedit

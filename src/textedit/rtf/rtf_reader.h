@@ -32,6 +32,7 @@
 //
 // Uses the code page 936 codec (Qt Core) for conversions.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +42,13 @@ namespace tarsimo::textedit {
 // Whether `bytes` start as a Rich Text Format document ({\rtf after white space).
 bool LooksLikeRtf(std::string_view bytes);
 
+// Asked about every kRtfAskEvery bytes of the document with the bytes read so far;
+// false stops the reading.
+using RtfGoOn = std::function<bool(std::size_t read)>;
+inline constexpr std::size_t kRtfAskEvery = std::size_t{1} << 20;
+
 // The plain text of `document`, lines separated by CR LF; std::nullopt when it is no
-// Rich Text Format document.
-std::optional<std::string> ReadRtf(std::string_view document);
+// Rich Text Format document. When `goOn` stops the reading, the text read up to there.
+std::optional<std::string> ReadRtf(std::string_view document, const RtfGoOn& goOn = {});
 
 }  // namespace tarsimo::textedit

@@ -13,6 +13,7 @@
 
 #include "byte_text_accessible.h"
 #include "byte_text_edit_impl.h"
+#include "prepared_text_parts.h"
 
 namespace tarsimo::textedit {
 
@@ -54,6 +55,17 @@ void ByteTextEdit::SetText(std::string_view bytes) {
   impl_->model.SetText(bytes);
   impl_->modified = false;
   SetTopRow(0);  // a new text is shown from its start, the caret there
+}
+
+void ByteTextEdit::SetText(PreparedText&& text) {
+  PreparedText::Parts& parts = *text.parts_;
+  const bool sameWidth = parts.layout.Width() == impl_->layout.Width();
+  if (sameWidth) impl_->takenLayout = &parts.layout;
+  impl_->model.SetText(std::move(parts.model));
+  impl_->takenLayout = nullptr;
+  parts.layout.Rebuild(parts.model);
+  impl_->modified = false;
+  SetTopRow(0);
 }
 
 void ByteTextEdit::Clear() {
@@ -217,7 +229,11 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
                                      std::size_t inserted) {
   const bool follow = AtEnd();
   const std::size_t oldTop = topPosition;
-  layout.TextChanged(model, position, removed, inserted);
+  if (takenLayout) {
+    layout = std::move(*takenLayout);
+  } else {
+    layout.TextChanged(model, position, removed, inserted);
+  }
   if (follow) {
     topRow = MaxTopRow();
   } else {

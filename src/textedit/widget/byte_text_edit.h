@@ -58,6 +58,8 @@ class QMenu;
 
 namespace tarsimo::textedit {
 
+class PreparedText;
+
 class ByteTextEdit : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -79,6 +81,9 @@ class ByteTextEdit : public QAbstractScrollArea {
   // Whole-text conveniences.
   std::string Text() const;
   void SetText(std::string_view bytes);  // replaces all; not undoable; unmodified; view at the top
+  // The same with a text made ready ahead (prepared_text.h), taken without copying or
+  // scanning when it was made for Columns(); `text` is left empty.
+  void SetText(PreparedText&& text);
   void Clear();
 
   // The editing commands (also on the keyboard): undo, cut, copy, paste, select all.

@@ -48,6 +48,8 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   ByteTextEdit* self;
   ByteTextModel model;
   RowLayout layout;
+  // The rows of a prepared text being taken, which replace the rows' rescan.
+  RowLayout* takenLayout = nullptr;
   QFont font;
   double cellWidth = 6;
   int rowHeight = 16;

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -239,9 +240,11 @@ class LineWatch {
 };
 
 // Answers the open dialog with `path` typed into its name field and Open, or with
-// Cancel when `path` is empty; message boxes get their OK.
+// Cancel when `path` is empty; message boxes get their OK; the progress box of a long
+// load is left to run.
 inline ModalWatcher::Answer OpenDialogAnswer(const QString& path) {
   return [path](QWidget* modal) {
+    if (qobject_cast<QProgressDialog*>(modal)) return;
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog) return ModalWatcher::AnswerDefault(modal);
     if (path.isEmpty()) return dialog->reject();
