@@ -129,7 +129,12 @@ TEST_F(BadDeviceTest, DeviceWithoutReadOrWritePermissionGivesPermissionDenied) {
   }
 
   PtyDevice locked;
-  MapPort(2, locked.slavePath());
+  // Through a link of this test's own: the lock file of a port is named after the
+  // path opened, and another test's program still releasing an earlier device of
+  // the same number would otherwise hold that name for a moment.
+  const std::string lockedLink = folder.filePath(QStringLiteral("locked")).toStdString();
+  ASSERT_EQ(::symlink(locked.slavePath().c_str(), lockedLink.c_str()), 0);
+  MapPort(2, lockedLink);
   Start();
   struct Case {
     const char* name;
