@@ -148,6 +148,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormCreate() {
   MainFormSettings form(*this);
   settings::FormCreate(settingsPath_, form);
+  form.KeepWithinReach();
 }
 
 void TMainForm::FormShow() {

@@ -14,6 +14,8 @@ class MainFormSettings : public settings::SettingsForm {
  public:
   explicit MainFormSettings(TMainForm& form) : form_(form) {}
 
+  // Each bound held to what the window can take (reachable_bounds.h); the window is
+  // brought within reach once they are all set (KeepWithinReach).
   void SetTop(std::int32_t top) override;
   void SetLeft(std::int32_t left) override;
   void SetWidth(std::int32_t width) override;
@@ -28,6 +30,9 @@ class MainFormSettings : public settings::SettingsForm {
   void SetIntervalText(const std::string& text) override;
   // Takes effect when the window is first shown.
   void SetMaximized(bool maximized) override;
+  // Moves the window, held to its size minimum, where the user can reach it when the
+  // bounds set would leave it out of reach (reachable_bounds.h).
+  void KeepWithinReach();
 
   settings::WindowBounds Bounds() const override;
   std::string Caption() const override;
