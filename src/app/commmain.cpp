@@ -20,6 +20,7 @@
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
+#include "settings/added_settings.h"
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"
 #include "size_minimum.h"
@@ -38,6 +39,7 @@ const QString kVersionText = QStringLiteral("版本号：V1.18");
 TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     : QMainWindow(parent),
       settingsPath_(settingsPath.empty() ? ApplicationSettingsFile() : std::move(settingsPath)),
+      addedChoices_(std::make_unique<settings::AddedSettings>()),
       resolver_(SettingsDeviceResolver(settingsPath_)),
       snapshot_(SettingsDeviceSnapshot(settingsPath_)),
       lister_(PresentDeviceLister(settingsPath_)),
@@ -147,7 +149,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormCreate() {
   MainFormSettings form(*this);
-  settings::FormCreate(settingsPath_, form);
+  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
+  settings::FormCreate(ini, form);
+  addedChoices_->Load(ini);
   form.KeepWithinReach();
 }
 
@@ -170,7 +174,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::FormClose() {
-  WriteFormSettings(*this, settingsPath_);
+  WriteFormSettings(*this, settingsPath_, *addedChoices_);
 }
 
 // ---- Application shell

@@ -57,6 +57,9 @@ class SelectorBox;
 namespace tarsimo::about {
 class TAboutBox;
 }
+namespace tarsimo::settings {
+class AddedSettings;
+}
 namespace tarsimo::receive {
 class Receiver;
 class TFindDialog;
@@ -95,6 +98,10 @@ class TMainForm : public QMainWindow {
   void SetDeviceLister(DeviceLister lister);
   // Replace the clock of the status bar (tests).
   void SetClock(Clock clock);
+  // The choices added beyond the designed window (settings/added_settings.h): a
+  // feature declares its keys here while the window is built, before FormCreate
+  // reads them; FormClose stores them with the window's keys.
+  settings::AddedSettings& AddedChoices() { return *addedChoices_; }
 
   // The outer size (frame included) and its setter. Until a window manager has framed
   // the window its frame is its inside; the bounds the window has when it is first
@@ -245,6 +252,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
+  std::unique_ptr<settings::AddedSettings> addedChoices_;
   DeviceResolver resolver_;
   DeviceSnapshot snapshot_;
   DeviceLister lister_;

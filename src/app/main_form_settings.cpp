@@ -145,10 +145,12 @@ bool MainFormSettings::Maximized() const {
   return form_.isMaximized();
 }
 
-void WriteFormSettings(TMainForm& form, const std::string& settingsPath) {
+void WriteFormSettings(TMainForm& form, const std::string& settingsPath,
+                       const settings::AddedSettings& added) {
   const MainFormSettings settings(form);
   try {
-    settings::FormClose(settingsPath, settings);
+    settings::FormClose(settingsPath, settings,
+                        [&](settings::IniDocument& ini) { added.Store(ini); });
   } catch (const settings::EIniWriteError& e) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(settingsPath));
     throw settings::EIniWriteError(ToCp936(path), e.reason());

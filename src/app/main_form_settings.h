@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "settings/added_settings.h"
 #include "settings/form_settings.h"
 
 namespace tarsimo::app {
@@ -45,10 +46,12 @@ class MainFormSettings : public settings::SettingsForm {
   TMainForm& form_;
 };
 
-// Writes `form` into the settings file at `settingsPath` (settings::FormClose). The
+// Writes `form`, then the added choices `added`, into the settings file at
+// `settingsPath` in one write (settings::FormClose). The
 // path's bytes are in the file system's encoding and messages in code page 936, so
 // the message of a file that cannot be written gets the path converted, so that a
 // folder named in Chinese reads as the user named it.
-void WriteFormSettings(TMainForm& form, const std::string& settingsPath);
+void WriteFormSettings(TMainForm& form, const std::string& settingsPath,
+                       const settings::AddedSettings& added);
 
 }  // namespace tarsimo::app

@@ -25,49 +25,58 @@ void Classify(std::string_view text, Line& line) {
   line.valueEnd = line.begin + parts.valueEnd;
 }
 
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
-  while (pos < text.size()) {
-    Line line;
-    line.begin = pos;
-    const std::size_t lf = text.find('\n', pos);
+// The lines of a text one after the other, without holding them.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text)
+      : text_(text), pos_(text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0) {}
+
+  bool Next(Line& line) {
+    if (pos_ >= text_.size()) return false;
+    line = Line{};
+    line.begin = pos_;
+    const std::size_t lf = text_.find('\n', pos_);
     if (lf == std::string_view::npos) {
-      line.end = line.next = text.size();
+      line.end = line.next = text_.size();
     } else {
-      line.end = (lf > pos && text[lf - 1] == '\r') ? lf - 1 : lf;
+      line.end = (lf > pos_ && text_[lf - 1] == '\r') ? lf - 1 : lf;
       line.next = lf + 1;
     }
-    Classify(text, line);
-    lines.push_back(line);
-    pos = line.next;
+    Classify(text_, line);
+    pos_ = line.next;
+    return true;
   }
-  return lines;
-}
 
-// Where section/key stands in the lines.
-struct Location {
-  std::optional<std::size_t> sectionLine;
-  std::optional<std::size_t> entryLine;
-  std::size_t lastLineOfSection = 0;  // last entry of the section, or its section line
+ private:
+  std::string_view text_;
+  std::size_t pos_;
 };
 
-Location Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+// Where section/key stands in the text.
+struct Location {
+  std::optional<Line> sectionLine;
+  std::optional<Line> entryLine;
+  Line lastLineOfSection;  // last entry of the section, or its section line
+};
+
+// Leaves `reader` after the entry found, or at the end of the section.
+Location Locate(LineReader& reader, std::string_view section, std::string_view key) {
   Location at;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
+  Line line;
+  while (reader.Next(line)) {
     if (!at.sectionLine) {
       if (line.kind == LineKind::kSection && SameIniName(line.name, section)) {
-        at.sectionLine = i;
-        at.lastLineOfSection = i;
+        at.sectionLine = line;
+        at.lastLineOfSection = line;
+        if (key.empty()) break;
       }
       continue;
     }
     if (line.kind == LineKind::kSection) break;
     if (line.kind != LineKind::kEntry) continue;
-    at.lastLineOfSection = i;
+    at.lastLineOfSection = line;
     if (SameIniName(line.name, key)) {
-      at.entryLine = i;
+      at.entryLine = line;
       break;
     }
   }
@@ -78,20 +87,20 @@ Location Locate(const std::vector<Line>& lines, std::string_view section, std::s
 
 std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
                                         std::string_view key) {
-  const std::vector<Line> lines = SplitLines(text);
-  const Location at = Locate(lines, TrimIniBlanks(section), TrimIniBlanks(key));
+  LineReader reader(text);
+  const Location at = Locate(reader, TrimIniBlanks(section), TrimIniBlanks(key));
   if (!at.entryLine) return std::nullopt;
-  const Line& line = lines[*at.entryLine];
+  const Line& line = *at.entryLine;
   return std::string(text.substr(line.valueBegin, line.valueEnd - line.valueBegin));
 }
 
 std::vector<IniEntry> IniSectionEntries(std::string_view text, std::string_view section) {
   std::vector<IniEntry> entries;
-  const std::vector<Line> lines = SplitLines(text);
-  const Location at = Locate(lines, TrimIniBlanks(section), {});
+  LineReader reader(text);
+  const Location at = Locate(reader, TrimIniBlanks(section), {});
   if (!at.sectionLine) return entries;
-  for (std::size_t i = *at.sectionLine + 1; i < lines.size(); ++i) {
-    const Line& line = lines[i];
+  Line line;
+  while (reader.Next(line)) {
     if (line.kind == LineKind::kSection) break;
     if (line.kind != LineKind::kEntry) continue;
     bool seen = false;
@@ -112,14 +121,14 @@ std::string WithIniValue(std::string_view text, std::string_view section, std::s
   CheckWritableIniNames(section, key);
   const std::string oneLineValue = OneLineIniValue(value);
 
-  const std::vector<Line> lines = SplitLines(text);
-  const Location at = Locate(lines, section, key);
+  LineReader reader(text);
+  const Location at = Locate(reader, section, key);
   const std::string_view eol = IniLineEndOf(text);
   std::string out;
   out.reserve(text.size() + section.size() + key.size() + oneLineValue.size() + 8);
 
   if (at.entryLine) {
-    const Line& line = lines[*at.entryLine];
+    const Line& line = *at.entryLine;
     out.append(text.substr(0, line.valueBegin));
     out.append(oneLineValue);
     out.append(text.substr(line.valueEnd));
@@ -134,7 +143,7 @@ std::string WithIniValue(std::string_view text, std::string_view section, std::s
   };
 
   if (at.sectionLine) {
-    const Line& after = lines[at.lastLineOfSection];
+    const Line& after = at.lastLineOfSection;
     out.append(text.substr(0, after.next));
     if (after.next == after.end) out.append(eol);  // an unterminated last line
     appendEntry();
