@@ -21,6 +21,7 @@
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
 #include "settings/added_settings.h"
+#include "settings/com_device_map.h"
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"
 #include "size_minimum.h"
@@ -40,8 +41,8 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     : QMainWindow(parent),
       settingsPath_(settingsPath.empty() ? ApplicationSettingsFile() : std::move(settingsPath)),
       addedChoices_(std::make_unique<settings::AddedSettings>()),
-      resolver_(SettingsDeviceResolver(settingsPath_)),
-      snapshot_(SettingsDeviceSnapshot(settingsPath_)),
+      resolver_(SettingsDeviceResolver(settingsPath_, portsAtStart_)),
+      snapshot_(SettingsDeviceSnapshot(settingsPath_, portsAtStart_)),
       lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
@@ -100,6 +101,8 @@ void TMainForm::setVisible(bool visible) {
   if (first) {
     shown_ = true;
     RunGuarded([this] { FormShow(); });
+    // Later opens read the file anew, so that a mapping changed meanwhile counts.
+    portsAtStart_->reset();
     const QRect outer = frameGeometry();
     placement_.Want({outer.topLeft(), HeldToMinimum(outer.size())});
   }
@@ -152,6 +155,7 @@ void TMainForm::FormCreate() {
   const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
   settings::FormCreate(ini, form);
   addedChoices_->Load(ini);
+  *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
   form.KeepWithinReach();
 }
 

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame_placement.h"
@@ -253,6 +254,9 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
   std::unique_ptr<settings::AddedSettings> addedChoices_;
+  // The "Ports" entries (key, value) that FormCreate read, for the first show's port.
+  std::shared_ptr<std::optional<std::vector<std::pair<std::string, std::string>>>> portsAtStart_ =
+      std::make_shared<std::optional<std::vector<std::pair<std::string, std::string>>>>();
   DeviceResolver resolver_;
   DeviceSnapshot snapshot_;
   DeviceLister lister_;
