@@ -10,7 +10,7 @@
 // comment line.
 //
 // Usage: bench_settings [--runs N] [--megabytes M] (defaults 3 and 100). Prints the
-// start and close times of each run, their medians and a "figure:" line for each.
+// start and close times of each run and a "figure:" line for the median of each.
 
 #include <pty.h>
 #include <time.h>
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     starts.push_back(run.startMs);
     closes.push_back(run.closeMs);
   }
-  std::printf("figure: settings_start_ms %.1f ms\n", Median(starts));
-  std::printf("figure: settings_close_ms %.1f ms\n", Median(closes));
+  std::printf("figure: settings_100mb_start %.1f ms -\n", Median(starts));
+  std::printf("figure: settings_100mb_close %.1f ms -\n", Median(closes));
   return 0;
 }
