@@ -26,7 +26,7 @@
 //   leaves every key with its old value or every key with its new one, and lines
 //   another program wrote since the start are kept.
 // - A file that cannot be written makes FormClose throw EIniWriteError ("Unable to
-//   write to <path>") at the first key; the window shows it and then closes anyway,
+//   write to <path>") with nothing written; the window shows it and then closes anyway,
 //   so a user is never kept from quitting by a read-only folder.
 // - The section "Ports" (device mapping) and every other line of the user's file are
 //   never touched.
