@@ -76,6 +76,10 @@ TEST_F(WindowBoundsTest, TheFrameLandsOnTheStoredBoundsAtEveryStart) {
       {"out of reach",
        "[Form]\r\nTop=2147483647\r\nLeft=150\r\nWidth=700\r\nHeight=500\r\n",
        {150, 974, 700, 500}},
+      // Wider than a window can be: shrunk to the screen and placed on it.
+      {"far too wide",
+       "[Form]\r\nTop=120\r\nLeft=150\r\nWidth=100000\r\nHeight=500\r\n",
+       {0, 120, 1280, 500}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
