@@ -61,8 +61,8 @@ const char* const kTexts[] = {
     "[Form]\nTop=1",
     "[Form]\nTop=1\n\n; tail\n",
     "[Form]\r\nTop=1\r\n[parameter]\r\nOpen=0",
-    "[Form]\r\n  TOP = 5  \r\njunk "
-    "line\r\nCaption=\xD6\xD5\xB6\xCB\r\n\r\n[Ports]\r\nCom1=/dev/a\r\n",
+    ("[Form]\r\n  TOP = 5  \r\njunk line\r\nCaption=\xD6\xD5\xB6\xCB\r\n"
+     "\r\n[Ports]\r\nCom1=/dev/a\r\n"),
     "[Form]\r\nTop=1\r\nTop=2\r\n[Form]\r\nLeft=5\r\n[FORM]\r\nWidth=9\r\n",
     "Top=1\r\n[Other]\r\nTop=9\r\n[form]\r\n\r\n[x]\r\n",
     "[Form]\r\nCaption=   \r\nTop=\r\n[ parameter ]\r\n;Open=1\r\n[Open=1\r\nOpen  =  1 \r\r\n",
