@@ -1,11 +1,12 @@
 // The settings text: writing a value into any text and reading it back gives that
-// value (line breaks made blanks, surrounding blanks dropped), and every other
-// entry reads as before.
+// value (line breaks made blanks, surrounding blanks dropped), every other entry
+// reads as before, and the text held in memory gives the same text and values.
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "fuzz_input.h"
+#include "settings/ini_document.h"
 #include "settings/ini_text.h"
 
 namespace {
@@ -52,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::invalid_argument&) {
     return 0;
   }
+  IniDocument document{std::string(text)};
+  if (document.Find(probeSection, probeKey) != FindIniValue(text, probeSection, probeKey))
+    std::abort();
+  document.WriteString(section, key, value);
+  if (document.Text() != written) std::abort();
+  if (document.Find(probeSection, probeKey) != FindIniValue(written, probeSection, probeKey))
+    std::abort();
   const auto back = FindIniValue(written, section, key);
   if (!back || *back != Expected(value)) std::abort();
   if (!(SameIniName(probeSection, section) && SameIniName(probeKey, key))) {

@@ -8,9 +8,10 @@
 # (and paints after) only the first 200 appends of each block, without the
 # QPlainTextEdit baseline; bench_receive fills 256 MiB of view text per mode in
 # 64 MiB blocks, with 5 s of steady stream; bench_startup makes 10 starts of each
-# kind. --full runs each benchmark at its own full sizes (512 MiB flood; every
-# append of 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode),
-# which takes much longer.
+# kind; bench_settings makes 3 starts and closes with a 100 MB settings file.
+# --full runs each benchmark at its own full sizes (512 MiB flood; every append of
+# 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode), which
+# takes much longer.
 # --build-dir DIR uses an already configured build folder instead of build/release
 # and builds only the benchmarks there.
 #
@@ -30,7 +31,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-benches=(bench_port bench_textedit bench_receive bench_startup)
+benches=(bench_port bench_textedit bench_receive bench_startup bench_settings)
 if [ -z "$dir" ]; then
   "$top/scripts/setup.sh"
   "$top/scripts/build.sh" release >/dev/null
@@ -67,13 +68,14 @@ run bench_port port/bench_port "${port_args[@]}"
 run bench_textedit textedit/bench_textedit "${textedit_args[@]}"
 run bench_receive receive/bench_receive "${receive_args[@]}"
 run bench_startup startup/bench_startup "${startup_args[@]}"
+run bench_settings settings/bench_settings --runs 3
 
 # One table from every "figure:" line; a target compares the value with <, <=, >, >=.
 echo
 {
   printf '| figure | value | unit | target | met? |\n|---|---:|---|---|---|\n'
   cat "$out"/bench_port.txt "$out"/bench_textedit.txt "$out"/bench_receive.txt \
-    "$out"/bench_startup.txt | awk '
+    "$out"/bench_startup.txt "$out"/bench_settings.txt | awk '
     $1 == "figure:" {
       name = $2; value = $3; unit = $4; target = $5; met = "-"
       if (target != "-") {

@@ -3,7 +3,8 @@
 // pass finish, prints the milliseconds since the stamp that the parent put into
 // TARSIMO_START_NS (CLOCK_MONOTONIC nanoseconds, taken just before the process
 // was started) and quits. With --close it closes the window instead, so that the
-// window writes its settings file as at the end of a session.
+// window writes its settings file as at the end of a session, and prints the
+// milliseconds that the close took.
 
 #include <time.h>
 
@@ -19,11 +20,14 @@
 
 namespace {
 
-double MillisecondsSince(long long startNs) {
+long long MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  return static_cast<double>(nowNs - startNs) / 1e6;
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+double MillisecondsSince(long long startNs) {
+  return static_cast<double>(MonotonicNs() - startNs) / 1e6;
 }
 
 class FirstPaint : public QObject {
@@ -46,7 +50,10 @@ class FirstPaint : public QObject {
       std::printf("first paint: %.3f ms\n", MillisecondsSince(std::atoll(start)));
     std::fflush(stdout);
     if (close_) {
+      const long long closing = MonotonicNs();
       window_.close();
+      std::printf("close: %.3f ms\n", MillisecondsSince(closing));
+      std::fflush(stdout);
     } else {
       QApplication::quit();
     }

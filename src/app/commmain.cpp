@@ -22,6 +22,8 @@
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
 #include "send_file_loading.h"
+#include "settings/added_settings.h"
+#include "settings/com_device_map.h"
 #include "settings/form_settings.h"
 #include "settings/ini_file.h"
 #include "size_minimum.h"
@@ -37,8 +39,9 @@ TMainForm* MainForm = nullptr;
 TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     : QMainWindow(parent),
       settingsPath_(settingsPath.empty() ? ApplicationSettingsFile() : std::move(settingsPath)),
-      resolver_(SettingsDeviceResolver(settingsPath_)),
-      snapshot_(SettingsDeviceSnapshot(settingsPath_)),
+      addedChoices_(std::make_unique<settings::AddedSettings>()),
+      resolver_(SettingsDeviceResolver(settingsPath_, portsAtStart_)),
+      snapshot_(SettingsDeviceSnapshot(settingsPath_, portsAtStart_)),
       lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
@@ -100,6 +103,8 @@ void TMainForm::setVisible(bool visible) {
   if (first) {
     shown_ = true;
     RunGuarded([this] { FormShow(); });
+    // Later opens read the file anew, so that a mapping changed meanwhile counts.
+    portsAtStart_->reset();
     const QRect outer = frameGeometry();
     placement_.Want({outer.topLeft(), HeldToMinimum(outer.size())});
   }
@@ -151,7 +156,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormCreate() {
   MainFormSettings form(*this);
-  settings::FormCreate(settingsPath_, form);
+  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
+  settings::FormCreate(ini, form);
+  addedChoices_->Load(ini);
+  *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
+  form.KeepWithinReach();
 }
 
 void TMainForm::FormShow() {
@@ -173,7 +182,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::FormClose() {
-  WriteFormSettings(*this, settingsPath_);
+  WriteFormSettings(*this, settingsPath_, *addedChoices_);
 }
 
 // ---- Application shell

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame_placement.h"
@@ -58,6 +59,9 @@ class SelectorBox;
 }
 namespace tarsimo::about {
 class TAboutBox;
+}
+namespace tarsimo::settings {
+class AddedSettings;
 }
 namespace tarsimo::receive {
 class Receiver;
@@ -101,6 +105,10 @@ class TMainForm : public QMainWindow {
   void SetDeviceLister(DeviceLister lister);
   // Replace the clock of the status bar (tests).
   void SetClock(Clock clock);
+  // The choices added beyond the designed window (settings/added_settings.h): a
+  // feature declares its keys here while the window is built, before FormCreate
+  // reads them; FormClose stores them with the window's keys.
+  settings::AddedSettings& AddedChoices() { return *addedChoices_; }
 
   // The outer size (frame included) and its setter. Until a window manager has framed
   // the window its frame is its inside; the bounds the window has when it is first
@@ -263,6 +271,10 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<SendFileLoading> fileLoading_;
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
+  std::unique_ptr<settings::AddedSettings> addedChoices_;
+  // The "Ports" entries (key, value) that FormCreate read, for the first show's port.
+  std::shared_ptr<std::optional<std::vector<std::pair<std::string, std::string>>>> portsAtStart_ =
+      std::make_shared<std::optional<std::vector<std::pair<std::string, std::string>>>>();
   DeviceResolver resolver_;
   DeviceSnapshot snapshot_;
   DeviceLister lister_;

@@ -13,13 +13,20 @@ std::string ApplicationSettingsFile() {
   return settings::ApplicationSettingsPath();
 }
 
-TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath) {
-  return [settingsPath](std::uint16_t n) { return settings::ResolveComDevice(settingsPath, n); };
+TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath,
+                                                 PortsReadAtStart atStart) {
+  return [settingsPath, atStart](std::uint16_t n) {
+    if (atStart && *atStart) return settings::ResolveComDevice(**atStart, n);
+    return settings::ResolveComDevice(settingsPath, n);
+  };
 }
 
-TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath) {
-  return [settingsPath]() -> TMainForm::DeviceTooltips {
-    auto snapshot = std::make_shared<const settings::ComDeviceSnapshot>(settingsPath);
+TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath,
+                                                 PortsReadAtStart atStart) {
+  return [settingsPath, atStart]() -> TMainForm::DeviceTooltips {
+    auto snapshot = atStart && *atStart
+                        ? std::make_shared<const settings::ComDeviceSnapshot>(**atStart)
+                        : std::make_shared<const settings::ComDeviceSnapshot>(settingsPath);
     return [snapshot](std::uint16_t n) {
       return snapshot->MappedToNothing(n) ? UnmappedTooltip() : DeviceTooltip(snapshot->Resolve(n));
     };

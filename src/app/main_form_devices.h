@@ -4,22 +4,33 @@
 // the devices present.
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/commmain.h"
+#include "settings/ini_text.h"
 
 namespace tarsimo::app {
 
 // The settings file of the running program (settings/settings_path.h).
 std::string ApplicationSettingsFile();
 
+// The entries of the settings file's "Ports" section from the reading at start, while
+// the first show still opens the port; none afterwards.
+using PortsReadAtStart = std::shared_ptr<std::optional<std::vector<settings::IniEntry>>>;
+
 // Reads the settings file and the devices present each time it is asked (the port
-// asks it when it opens).
-TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath);
-// Each call reads the settings file and the devices present once; what it gives
-// tells every port number's tooltip from that reading.
-TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath);
+// asks it when it opens), but takes the Ports entries from `atStart` while it holds
+// them.
+TMainForm::DeviceResolver SettingsDeviceResolver(const std::string& settingsPath,
+                                                 PortsReadAtStart atStart = {});
+// Each call reads the settings file (or takes `atStart`'s entries, as above) and the
+// devices present once; what it gives tells every port number's tooltip from that
+// reading.
+TMainForm::DeviceSnapshot SettingsDeviceSnapshot(const std::string& settingsPath,
+                                                 PortsReadAtStart atStart = {});
 // Each port number's tooltip from what `resolver` answers at the time of asking.
 TMainForm::DeviceTooltips ResolverTooltips(TMainForm::DeviceResolver resolver);
 // The devices present, each with the first of Com1 to Com12 that the settings file

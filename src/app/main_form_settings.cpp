@@ -2,14 +2,18 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWindow>
 
 #include "app/commmain.h"
+#include "app/reachable_bounds.h"
 #include "common/codec.h"
 #include "portsetup/selector_box.h"
 #include "settings/ini_file.h"
 #include "settings/settings_path.h"
+#include "size_minimum.h"
 
 namespace tarsimo::app {
 
@@ -49,22 +53,37 @@ portsetup::SelectorBox* SelectorOf(const TMainForm& form, settings::Selector sel
   return nullptr;
 }
 
+QList<QRect> UsableScreenAreas() {
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens())
+    areas.append(screen->availableGeometry());
+  return areas;
+}
+
+// The platform window keeps the bounds that a maximised window is restored to, and a
+// hidden window's bounds reach it only when it is shown: hand them over now, so that
+// restoring returns to the stored bounds rather than to the platform's default.
+void HandOverRestoreBounds(TMainForm& form, bool maximized) {
+  if (maximized && !form.isVisible() && form.windowHandle())
+    form.windowHandle()->setGeometry(form.geometry());
+}
+
 }  // namespace
 
 void MainFormSettings::SetTop(std::int32_t top) {
-  form_.move(form_.frameGeometry().left(), top);
+  form_.move(form_.frameGeometry().left(), WithinFarthestBound(top));
 }
 
 void MainFormSettings::SetLeft(std::int32_t left) {
-  form_.move(left, form_.frameGeometry().top());
+  form_.move(WithinFarthestBound(left), form_.frameGeometry().top());
 }
 
 void MainFormSettings::SetWidth(std::int32_t width) {
-  form_.SetOuterSize({width, form_.OuterSize().height()});
+  form_.SetOuterSize({WithinFarthestBound(width), form_.OuterSize().height()});
 }
 
 void MainFormSettings::SetHeight(std::int32_t height) {
-  form_.SetOuterSize({form_.OuterSize().width(), height});
+  form_.SetOuterSize({form_.OuterSize().width(), WithinFarthestBound(height)});
 }
 
 void MainFormSettings::SetCaption(const std::string& caption) {
@@ -87,13 +106,19 @@ void MainFormSettings::SetIntervalText(const std::string& text) {
 }
 
 void MainFormSettings::SetMaximized(bool maximized) {
-  // The platform window keeps the bounds that a maximised window is restored to, and
-  // a hidden window's bounds reach it only when it is shown: hand them over now, so
-  // that restoring returns to the stored bounds rather than to the platform's default.
-  if (maximized && !form_.isVisible() && form_.windowHandle())
-    form_.windowHandle()->setGeometry(form_.geometry());
+  HandOverRestoreBounds(form_, maximized);
   form_.setWindowState(maximized ? (form_.windowState() | Qt::WindowMaximized)
                                  : (form_.windowState() & ~Qt::WindowMaximized));
+}
+
+void MainFormSettings::KeepWithinReach() {
+  const QRect outer = form_.frameGeometry();
+  const QRect shown(outer.topLeft(), HeldToMinimum(outer.size()));
+  const QRect reachable = WithinReach(shown, UsableScreenAreas());
+  if (reachable == shown) return;
+  form_.move(reachable.topLeft());
+  form_.SetOuterSize(reachable.size());
+  HandOverRestoreBounds(form_, form_.isMaximized());
 }
 
 settings::WindowBounds MainFormSettings::Bounds() const {
@@ -121,11 +146,13 @@ bool MainFormSettings::Maximized() const {
   return form_.isMaximized();
 }
 
-void WriteFormSettings(TMainForm& form, const std::string& settingsPath) {
+void WriteFormSettings(TMainForm& form, const std::string& settingsPath,
+                       const settings::AddedSettings& added) {
   const MainFormSettings settings(form);
   settings::MakeUserSettingsFolder(settingsPath);
   try {
-    settings::FormClose(settingsPath, settings);
+    settings::FormClose(settingsPath, settings,
+                        [&](settings::IniDocument& ini) { added.Store(ini); });
   } catch (const settings::EIniWriteError& e) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(settingsPath));
     throw settings::EIniWriteError(ToCp936(path), e.reason());

@@ -21,6 +21,10 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
 }
 
 bool ReadAll(int fd, std::string& out) {
+  // A regular file's size is known: room for it at once spares copies as it grows.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

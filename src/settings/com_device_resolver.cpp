@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "port/com_numbering.h"
 #include "settings/com_device_map.h"
@@ -33,12 +34,20 @@ std::optional<std::string> Resolve(std::uint16_t n, const std::vector<IniEntry>&
 
 std::optional<std::string> ResolveComDevice(const std::string& settingsPath, std::uint16_t n) {
   if (n == 0) return std::nullopt;
-  return Resolve(n, IniFile(settingsPath).ReadSectionValues(kPortsSection),
+  return ResolveComDevice(IniFile(settingsPath).ReadSectionValues(kPortsSection), n);
+}
+
+std::optional<std::string> ResolveComDevice(const std::vector<IniEntry>& portsEntries,
+                                            std::uint16_t n) {
+  return Resolve(n, portsEntries,
                  [] { return port::NumberedDevicePaths(port::ListSerialDevices()); });
 }
 
 ComDeviceSnapshot::ComDeviceSnapshot(const std::string& settingsPath)
-    : ports_(IniFile(settingsPath).ReadSectionValues(kPortsSection)),
+    : ComDeviceSnapshot(IniFile(settingsPath).ReadSectionValues(kPortsSection)) {}
+
+ComDeviceSnapshot::ComDeviceSnapshot(std::vector<IniEntry> portsEntries)
+    : ports_(std::move(portsEntries)),
       devices_(port::ListSerialDevices()),
       paths_(port::NumberedDevicePaths(devices_)) {}
 

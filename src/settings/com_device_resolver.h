@@ -13,6 +13,8 @@
 // - A ComDeviceSnapshot reads the file and lists the devices once, when it is made,
 //   and answers every number from that reading: for asking all the port box's
 //   entries at once (their tooltips, the port-choice dialog).
+// - Both also take the entries of "Ports" from a reading of the file already made,
+//   for a port that opens right after it (the first one, at start).
 
 #include <cstdint>
 #include <optional>
@@ -25,10 +27,13 @@
 namespace tarsimo::settings {
 
 std::optional<std::string> ResolveComDevice(const std::string& settingsPath, std::uint16_t n);
+std::optional<std::string> ResolveComDevice(const std::vector<IniEntry>& portsEntries,
+                                            std::uint16_t n);
 
 class ComDeviceSnapshot {
  public:
   explicit ComDeviceSnapshot(const std::string& settingsPath);
+  explicit ComDeviceSnapshot(std::vector<IniEntry> portsEntries);
 
   // What ResolveComDevice would have given at the moment of the reading.
   std::optional<std::string> Resolve(std::uint16_t n) const;

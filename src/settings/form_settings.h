@@ -1,7 +1,8 @@
 #pragma once
 // The main window's settings: read once when the window is created (FormCreate) and
 // written once when it closes (FormClose), in sections "Form" and "parameter" of the
-// settings file beside the executable.
+// settings file beside the executable. The file is read once for all the keys, and
+// written once for all of them.
 //
 // Principles of operation
 // - Reading applies every key to the window in a fixed order: the outer bounds (top,
@@ -18,17 +19,23 @@
 //   then Open, InitMax, the five boxes, Interval, and the five selector indexes. The
 //   interval text is converted strictly: a text that is no whole number stops the
 //   write with the conversion error after the keys before it are stored, and the
-//   window stays open.
-// - Each key reaches the file at once and atomically (IniFile), so a kill during a
-//   close leaves every key with its old or its new value.
+//   window stays open. Values a caller stores with the window's (the added choices)
+//   follow its keys, and so are not written either then.
+// - The keys are set in order in the text of the file as it is at the close, and
+//   the file is written once, atomically (IniFile::Update): a kill during a close
+//   leaves every key with its old value or every key with its new one, and lines
+//   another program wrote since the start are kept.
 // - A file that cannot be written makes FormClose throw EIniWriteError ("Unable to
-//   write to <path>") at the first key; the window shows it and then closes anyway,
+//   write to <path>") with nothing written; the window shows it and then closes anyway,
 //   so a user is never kept from quitting by a read-only folder.
 // - The section "Ports" (device mapping) and every other line of the user's file are
 //   never touched.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "settings/ini_document.h"
 
 namespace tarsimo::settings {
 
@@ -66,12 +73,14 @@ class SettingsForm {
   virtual bool Maximized() const = 0;
 };
 
-// Applies the settings file at `iniPath` to `form`. Never fails.
+// Applies the settings file at `iniPath`, or its text read, to `form`. Never fails.
 void FormCreate(const std::string& iniPath, SettingsForm& form);
+void FormCreate(const IniDocument& ini, SettingsForm& form);
 
-// Writes `form` into the settings file at `iniPath`. Throws tarsimo::EConvertError for
-// an interval text that is no whole number and EIniWriteError when the file cannot be
-// written.
-void FormClose(const std::string& iniPath, const SettingsForm& form);
+// Writes `form`, and then what `alsoStore` sets, into the settings file at `iniPath`
+// in one write. Throws EIniWriteError when the file cannot be written, and otherwise
+// tarsimo::EConvertError for an interval text that is no whole number.
+void FormClose(const std::string& iniPath, const SettingsForm& form,
+               const std::function<void(IniDocument&)>& alsoStore = {});
 
 }  // namespace tarsimo::settings

@@ -52,6 +52,22 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   }
 }
 
+IniDocument IniFile::Load() const {
+  return IniDocument(ReadRegularFile(path_).value_or(std::string{}));
+}
+
+void IniFile::Update(const std::function<void(IniDocument&)>& change) {
+  try {
+    UpdateFileAtomically(path_, [&](const std::optional<std::string>& current) {
+      IniDocument document(current.value_or(std::string{}));
+      change(document);
+      return document.Text();
+    });
+  } catch (const std::system_error& e) {
+    throw EIniWriteError(path_, e.code());
+  }
+}
+
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
   WriteString(section, key, std::to_string(value));
 }

@@ -10,6 +10,9 @@
 //   any moment leaves the old or the new file, never a torn one. A file the user may
 //   write in a folder where no file can be made beside it is written in place.
 //   Destroying the object has nothing left to flush.
+// - A reader of many values takes the text once (Load) and reads them from memory; a
+//   writer of many values changes them in memory and writes the file once (Update),
+//   which gives byte for byte the file that writing them one by one gives.
 // - The text rules (sections, entries, letter case, duplicates, where a value is
 //   written, line ends) are those of ini_text.h; every line that a write does not
 //   change is kept byte for byte.
@@ -28,12 +31,14 @@
 //   replaced and the link stays.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "settings/ini_document.h"
 #include "settings/ini_text.h"
 
 namespace tarsimo::settings {
@@ -68,6 +73,14 @@ class IniFile {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
+
+  // The file's text, read once; empty when no file can be read, as for every read.
+  IniDocument Load() const;
+  // Reads the file as it is now, lets `change` set values in its text and writes the
+  // result back in one write, as WriteString does. Throws EIniWriteError as the writes
+  // do, before `change` runs when the file cannot be written; anything `change` throws
+  // passes through and nothing is written.
+  void Update(const std::function<void(IniDocument&)>& change);
 
  private:
   std::string path_;

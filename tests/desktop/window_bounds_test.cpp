@@ -1,7 +1,8 @@
 // The main window's outer frame under a real window manager: it lands exactly on
-// the bounds the settings file holds at every start, so start and close cycles that
-// change nothing leave the stored bounds as they were, and a window started
-// maximised is restored to the stored bounds.
+// the bounds the settings file holds at every start (or, for bounds out of reach, just
+// within reach), so start and close cycles that change nothing leave the stored
+// bounds as they were, and a window started maximised is restored to the stored
+// bounds.
 
 #include "desktop_fixture.h"
 #include "settings/ini_file.h"
@@ -71,6 +72,14 @@ TEST_F(WindowBoundsTest, TheFrameLandsOnTheStoredBoundsAtEveryStart) {
        "[Form]\r\nTop=120\r\nLeft=150\r\nWidth=700\r\nHeight=500\r\n",
        {150, 120, 700, 500}},
       {"too small", "[Form]\r\nTop=7\r\nLeft=16\r\nWidth=300\r\nHeight=800\r\n", {16, 7, 670, 800}},
+      // Below the 1280 × 1024 screen: moved up until 50 pixels of it show.
+      {"out of reach",
+       "[Form]\r\nTop=2147483647\r\nLeft=150\r\nWidth=700\r\nHeight=500\r\n",
+       {150, 974, 700, 500}},
+      // Wider than a window can be: shrunk to the screen and placed on it.
+      {"far too wide",
+       "[Form]\r\nTop=120\r\nLeft=150\r\nWidth=100000\r\nHeight=500\r\n",
+       {0, 120, 1280, 500}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -155,6 +155,66 @@ TEST_F(FormSettingsTest, WhatIsWrittenComesBack) {
   EXPECT_TRUE(read.maximized);
 }
 
+// The close's one write gives byte for byte the file that writing its keys one by one
+// in their order gives, up to a refused period.
+TEST_F(FormSettingsTest, TheOneWriteOfACloseGivesTheFileOfTheWritesKeyByKey) {
+  const char* const files[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "; only a comment",
+      "[Form]\nTop=1",
+      "[FORM]\r\n  top = 5  \r\njunk\r\n\r\n[Ports]\r\nCom1=/dev/a\r\n[form]\r\nLeft=3\r\n",
+      "Top=9\r\n[Parameter]\r\n;Open=1\r\nOpen =  1 \r\r\nBaud=\r\n\r\n; tail\r\n[Form]",
+      "[parameter]\r\nInterval=250\r\n[Form]\r\nCaption=\xD6\xD5\r\n[Tarsimo]\r\nx=1",
+  };
+  RecordingForm changed;
+  changed.bounds = {-20, 30, 1200, 900};
+  changed.caption = "a\r\nb";
+  changed.checked[CheckBox::PortClose] = true;
+  changed.index[Selector::ComNum] = -1;
+  RecordingForm refused;
+  refused.interval = "12a";
+  for (const RecordingForm* form : {&changed, &refused}) {
+    for (const char* file : files) {
+      SCOPED_TRACE(file);
+      WriteAll(path, file);
+      const bool bad = form == &refused;
+      if (bad) {
+        EXPECT_THROW(FormClose(path, *form), EConvertError);
+      } else {
+        FormClose(path, *form);
+      }
+      const std::string reference = dir.filePath("reference.INI").toStdString();
+      WriteAll(reference, file);
+      IniFile ini(reference);
+      const WindowBounds b = form->bounds;
+      ini.WriteInteger("Form", "Top", b.top);
+      ini.WriteInteger("Form", "Left", b.left);
+      ini.WriteInteger("Form", "Width", b.width);
+      ini.WriteInteger("Form", "Height", b.height);
+      ini.WriteString("Form", "Caption", form->caption);
+      ini.WriteBool("parameter", "Open", form->checked.at(CheckBox::PortClose));
+      ini.WriteBool("parameter", "InitMax", form->maximized);
+      for (auto [box, key] : {std::pair{CheckBox::HexGet, "HexGet"},
+                              {CheckBox::StopShow, "StopShow"},
+                              {CheckBox::Clear, "Clear"},
+                              {CheckBox::Show, "Show"},
+                              {CheckBox::HexSend, "hexSend"}})
+        ini.WriteBool("parameter", key, form->checked.at(box));
+      if (!bad) {
+        ini.WriteInteger("parameter", "Interval", StrToInt(form->interval));
+        for (auto [selector, key] : {std::pair{Selector::ComNum, "ComNum"},
+                                     {Selector::Baud, "Baud"},
+                                     {Selector::Parity, "Parity"},
+                                     {Selector::DataBits, "DataBits"},
+                                     {Selector::StopBits, "StopBits"}})
+          ini.WriteInteger("parameter", key, form->index.at(selector));
+      }
+      EXPECT_EQ(ReadAll(path), ReadAll(reference));
+    }
+  }
+}
+
 TEST_F(FormSettingsTest, ABadIntervalStopsTheWriteAfterTheKeysBeforeIt) {
   WriteAll(path,
            "; kept\r\n[Ports]\r\nCom1=/dev/ttyUSB3\r\n[parameter]\r\nInterval=250\r\nBaud=4\r\n");

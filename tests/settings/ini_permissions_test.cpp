@@ -149,6 +149,37 @@ TEST_F(IniPermissionTest, AnInPlaceWriteThatFindsNoRoomLeavesTheOldTextWhole) {
   EXPECT_EQ(NamesIn(top / "shared"), std::vector<std::string>{"Tarsimo.INI"});
 }
 
+// A close's one write goes the same ways as the writes key by key.
+TEST_F(IniPermissionTest, OneWriteOfManyKeysIsRefusedOrWrittenInPlaceAsEachKeyWould) {
+  auto updateAsUser = [](const std::string& path) {
+    return RunAsUnprivileged([&] {
+             try {
+               IniFile(path).Update([](IniDocument& ini) {
+                 ini.WriteInteger("Form", "Top", 100);
+                 ini.WriteString("Form", "Caption", "ccccccc");
+                 ini.WriteBool("parameter", "InitMax", false);
+               });
+               return std::string("ok");
+             } catch (const EIniWriteError& e) {
+               return std::string(e.what());
+             }
+           })
+        .value_or("the unprivileged user could not run");
+  };
+  const std::string readOnly = UsersFolderWithFile(0444);
+  EXPECT_EQ(updateAsUser(readOnly), "Unable to write to " + readOnly);
+  EXPECT_EQ(ReadBytes(readOnly), kOld);
+
+  const std::string shared = SharedFolderWithUsersFile();
+  const FileState before = StateOf(shared);
+  EXPECT_EQ(updateAsUser(shared), "ok");
+  EXPECT_EQ(ReadBytes(shared),
+            "; shared bench\r\n[Form]\r\nTop=100\r\nLeft=2\r\nCaption=ccccccc\r\n[Mine]\r\n"
+            "note = kept \r\n[parameter]\r\nInitMax=0\r\n");
+  EXPECT_EQ(StateOf(shared).inode, before.inode);
+  EXPECT_EQ(NamesIn(top / "shared"), std::vector<std::string>{"Tarsimo.INI"});
+}
+
 // A folder open to everyone's new files but to no one's replacing another's (as /tmp).
 TEST_F(IniPermissionTest, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";

@@ -2,7 +2,9 @@
 // from them as it closes: the order of reading, what a user's changes store, a bad
 // period, a file that cannot be written, and the lines of a user's own file.
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "main_form_fixture.h"
 #include "settings/ini_file.h"
@@ -56,6 +58,35 @@ TEST_F(SettingsWindowTest, BoundsAreSetOneByOneThenHeldToTheMinimum) {
       EXPECT_EQ(form->frameGeometry().topLeft(), c.place);
     }
     form.reset();
+  }
+}
+
+// Any value of any one bound shows the window's title bar and at least 100 × 50 of
+// it on the screen, and a close stores where the window then was.
+TEST_F(SettingsWindowTest, BoundsOutOfReachBringTheWindowWithinReach) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const char* keys[] = {"Top", "Left", "Width", "Height"};
+  const char* values[] = {"-2147483648", "-100000", "-1", "0", "100000", "2147483647"};
+  for (const char* key : keys) {
+    for (const char* value : values) {
+      SCOPED_TRACE(std::string(key) + "=" + value);
+      WriteSettings({}, QByteArray("[Form]\r\n") + key + "=" + value + "\r\n");
+      Create();
+      ASSERT_TRUE(Show());
+      const QRect frame = form->frameGeometry();
+      const QRect shown = frame.intersected(screen);
+      EXPECT_EQ(shown.top(), frame.top());
+      EXPECT_GE(shown.width(), 100);
+      EXPECT_GE(shown.height(), 50);
+      EXPECT_LE(frame.width(), std::max(screen.width(), 670));
+      EXPECT_LE(frame.height(), std::max(screen.height(), 490));
+      form->close();
+      ASSERT_FALSE(form->isVisible());
+      EXPECT_EQ(QRect(Stored("Form", "Left"), Stored("Form", "Top"), Stored("Form", "Width"),
+                      Stored("Form", "Height")),
+                form->frameGeometry());
+      form.reset();
+    }
   }
 }
 
