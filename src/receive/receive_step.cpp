@@ -74,6 +74,8 @@ void Receiver::SetCapacity(std::uint64_t bytes) {
   memoryLimit_ = std::numeric_limits<std::size_t>::max();
   roomSeenUpTo_ = 0;
   fullNoticeShown_ = false;
+  // A view above the new capacity is cut at once (this allocates nothing).
+  if (view_.Size() > capacity_) MakeRoom(0);
 }
 
 void Receiver::ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg,

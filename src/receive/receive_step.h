@@ -39,7 +39,10 @@
 //   cut falls; in hex accumulate mode, one endless line, at a display row that
 //   starts with a whole byte), so the view stays a suffix of what arrived and
 //   nothing is spliced. It drops a sixty-fourth of the capacity more than needed,
-//   so that the view is cut now and then rather than at every arrival. The notice
+//   so that the view is cut now and then rather than at every arrival: the text
+//   model frees the cut bytes at a cost in proportion to them, and the view's rows
+//   (whose checkpoints after the cut are renumbered, about 16 bytes per 4 KiB of
+//   text) then cost a small share of what was cut. The notice
 //   writer says so once per filling: again only after the view held less than half
 //   the capacity.
 // - Memory running out anyway (std::bad_alloc anywhere in the step, or, while the
@@ -106,8 +109,8 @@ class Receiver {
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
                        std::uint16_t data);
 
-  // The view's capacity in bytes, raised to kMinCapacity; it applies from the next
-  // arrival on.
+  // The view's capacity in bytes, raised to kMinCapacity. A view that holds more is
+  // cut at once; a memory limit found earlier no longer applies.
   void SetCapacity(std::uint64_t bytes);
   std::uint64_t Capacity() const { return capacity_; }
   // Where notices for the user go (none by default).

@@ -114,5 +114,21 @@ TEST(ViewCapacity, ViewStaysASuffixCutAtALineStartInEveryMode) {
   }
 }
 
+TEST(ViewCapacity, SmallerCapacityCutsTheViewAtOnce) {
+  ReceiveFixture f;
+  std::string all;
+  for (int i = 0; i < 20000; ++i)
+    all += "line " + std::to_string(i) + "\r\n";
+  f.view.SetText(all);
+  std::vector<QString> notices;
+  f.receiver.SetNoticeWriter([&](const QString& text) { notices.push_back(text); });
+  f.receiver.SetCapacity(kMinCapacity);
+  const std::string shown = f.view.Text();
+  EXPECT_LE(shown.size(), kMinCapacity);
+  EXPECT_TRUE(all.ends_with(shown));
+  EXPECT_TRUE(shown.starts_with("line "));
+  EXPECT_EQ(notices.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tarsimo::receive::test
