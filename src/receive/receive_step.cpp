@@ -198,14 +198,15 @@ void Receiver::WritePendingMarker() {
 }
 
 void Receiver::MemoryRanOut(std::size_t dropped) noexcept {
-  pendingDropped_ += dropped;
   try {
+    const bool shown = !choices_().stopShow;
+    if (shown) pendingDropped_ += dropped;  // a stopped display loses nothing to memory
     const std::size_t size = view_.Size();
     if (size > kShrinkAbove) {
       memoryLimit_ = std::max<std::size_t>(size - size / 8, kMinCapacity);
       MakeRoom(0);
     }
-    if (!choices_().stopShow) WritePendingMarker();
+    if (shown) WritePendingMarker();
   } catch (...) {
     // Still no memory: the marker waits for the next arrival.
   }
