@@ -155,6 +155,12 @@ class TMainForm : public QMainWindow {
   void N1Click();
   void N3Click();
   void N4Click();
+  // The receive view's capacity in bytes (receive/view_capacity.h: by default half
+  // the physical memory, at most 4 GiB; raised to 64 KiB): a full view drops its
+  // oldest lines and says so in the status bar once per filling. A smaller capacity
+  // than the view holds cuts it at once.
+  void SetReceiveCapacity(std::uint64_t bytes);
+  std::uint64_t ReceiveCapacity() const;
   // Clears the view when automatic clearing is on and it holds over 10000 bytes.
   // Nothing invokes it: CB_Clear is checked by default and in every stored settings
   // file, so calling it on arrivals would wipe every user's view at 10000 bytes

@@ -41,6 +41,9 @@ void TMainForm::BuildReceiver() {
                                        CB_Show->isChecked()};
       },
       [this](const QString& text) { StatusBar->SetPanelText(2, text); });
+  receiver_->SetNoticeWriter([this](const QString& text) { ShowNotice(text); });
+  receiver_->SetRowStartFinder(
+      [this](std::size_t position) { return Memo_Show->RowStartAtOrAfter(position); });
   // A save replaces an existing file without asking.
   SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
   lastSave_ = {SaveDialog1->directory().absolutePath(), QString(), ChosenNameFilter(*SaveDialog1)};
@@ -49,6 +52,14 @@ void TMainForm::BuildReceiver() {
 void TMainForm::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
                                 std::uint16_t triggerHandle, std::uint16_t count) {
   receiver_->ComPort1Trigger(cp, msg, triggerHandle, count);
+}
+
+void TMainForm::SetReceiveCapacity(std::uint64_t bytes) {
+  receiver_->SetCapacity(bytes);
+}
+
+std::uint64_t TMainForm::ReceiveCapacity() const {
+  return receiver_->Capacity();
 }
 
 void TMainForm::Btn_ClearViewClick() {

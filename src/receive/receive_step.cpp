@@ -1,10 +1,17 @@
 #include "receive/receive_step.h"
 
+#include <sys/mman.h>
+
+#include <QCoreApplication>
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
 #include <utility>
 
+#include "common/codec.h"
 #include "port/com_port.h"
+#include "receive/view_capacity.h"
 
 namespace tarsimo::receive {
 namespace {
@@ -23,6 +30,27 @@ void RaiseSaturated(std::int32_t& count) {
   if (count < std::numeric_limits<std::int32_t>::max()) ++count;
 }
 
+constexpr std::size_t kLargestArrival = std::size_t{8192} * 3;
+
+// Whether `bytes` more could be mapped now, without touching them.
+bool MemoryHasRoom(std::size_t bytes) {
+  void* probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  munmap(probe, bytes);
+  return true;
+}
+
+QString Translated(const char* text) {
+  return QCoreApplication::translate("tarsimo::receive::Receiver", text);
+}
+
+constexpr const char* kFullNotice =
+    QT_TRANSLATE_NOOP("tarsimo::receive::Receiver", "接收区已满，最早的数据已丢弃");
+constexpr const char* kMemoryNotice =
+    QT_TRANSLATE_NOOP("tarsimo::receive::Receiver", "内存不足，已丢弃 %1 字节");
+constexpr const char* kMarker =
+    QT_TRANSLATE_NOOP("tarsimo::receive::Receiver", "[已丢弃 %1 字节：内存不足]");
+
 }  // namespace
 
 QString RecvPanelText(std::int32_t count) {
@@ -34,7 +62,21 @@ Receiver::Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, Choic
     : view_(view),
       recvCount_(recvCount),
       choices_(std::move(choices)),
-      setPanel2_(std::move(setPanel2)) {}
+      setPanel2_(std::move(setPanel2)),
+      capacity_(DefaultReceiveCapacity()),
+      memoryLimit_(std::numeric_limits<std::size_t>::max()) {
+  // Formatting an arrival never needs memory once the step runs.
+  arrival_.reserve(kLargestArrival);
+}
+
+void Receiver::SetCapacity(std::uint64_t bytes) {
+  capacity_ = std::max(bytes, kMinCapacity);
+  memoryLimit_ = std::numeric_limits<std::size_t>::max();
+  roomSeenUpTo_ = 0;
+  fullNoticeShown_ = false;
+  // A view above the new capacity is cut at once (this allocates nothing).
+  if (view_.Size() > capacity_) MakeRoom(0);
+}
 
 void Receiver::ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg,
                                std::uint16_t /*triggerHandle*/, std::uint16_t data) {
@@ -50,10 +92,13 @@ void Receiver::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
 template <class ReadByte>
 void Receiver::Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data) {
   if (msg != port::TriggerAvail) return;
+  taken_ = 0;
   try {
     TakeBytes(readByte, data, choices_().hexGet);
     setPanel2_(RecvPanelText(recvCount_));
     diff(arrival_);
+  } catch (const std::bad_alloc&) {
+    MemoryRanOut(taken_);
   } catch (...) {
     // A failed read or a view that does not take the text ends the arrival silently.
   }
@@ -76,6 +121,7 @@ void Receiver::TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex) {
     } else {
       *out++ = static_cast<char>(b);
     }
+    ++taken_;
     RaiseSaturated(recvCount_);
   }
 }
@@ -83,6 +129,7 @@ void Receiver::TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex) {
 void Receiver::diff(std::string_view s) {
   const ReceiveChoices choices = choices_();
   if (choices.stopShow) return;
+  WritePendingMarker();
   if (choices.show) {
     zhuhang(s);
   } else {
@@ -95,18 +142,85 @@ void Receiver::leijia(std::string_view s) {
 }
 
 void Receiver::AppendToLastLine(std::string_view s) {
+  if (s.empty() && view_.Empty()) return;
+  MakeRoom(s.size());
   const std::size_t lines = view_.LineCount();
   if (lines == 0) {
-    if (s.empty()) return;
     view_.SetText(s);
     view_.SetSelStart(view_.Size());
   } else {
-    view_.AppendToLine(lines - 1, s);
+    // After a marker the text goes on the line after it, not onto the marker.
+    view_.AppendToLine(afterMarker_ ? lines : lines - 1, s);
   }
+  if (!s.empty()) afterMarker_ = false;
 }
 
 void Receiver::zhuhang(std::string_view s) {
+  MakeRoom(s.size() + 2);
   view_.AddLine(s);
+  afterMarker_ = false;
+}
+
+void Receiver::MakeRoom(std::size_t added) {
+  const std::size_t limit =
+      static_cast<std::size_t>(std::min<std::uint64_t>(capacity_, memoryLimit_));
+  const std::size_t size = view_.Size();
+  if (size + added <= limit) {
+    if (size + added <= limit / 2) fullNoticeShown_ = false;
+    // Growing past the largest size seen with room to spare: is there still room?
+    if (size + added > roomSeenUpTo_) {
+      roomSeenUpTo_ = size + added + kProbeStep;
+      if (!MemoryHasRoom(kHeadroom)) throw std::bad_alloc();
+    }
+    return;
+  }
+  const std::size_t needed = size + added + limit / 64 - limit;
+  view_.RemovePrefix(CutForRoom(view_, needed, rowStart_));
+  if (!fullNoticeShown_) {
+    fullNoticeShown_ = true;
+    Notice(kFullNotice);
+  }
+}
+
+void Receiver::WritePendingMarker() {
+  if (pendingDropped_ == 0) return;
+  const std::string marker = ToCp936(Translated(kMarker).arg(pendingDropped_));
+  MakeRoom(marker.size() + 4);
+  // On a line of its own, whatever the text ends with.
+  if (view_.Empty() || view_.EndsWithBreak())
+    view_.AddLine(marker);
+  else
+    view_.AddLine(marker + "\r\n");
+  const std::uint64_t dropped = pendingDropped_;
+  pendingDropped_ = 0;
+  afterMarker_ = true;
+  Notice(kMemoryNotice, dropped);
+}
+
+void Receiver::MemoryRanOut(std::size_t dropped) noexcept {
+  try {
+    const bool shown = !choices_().stopShow;
+    if (shown) pendingDropped_ += dropped;  // a stopped display loses nothing to memory
+    const std::size_t size = view_.Size();
+    if (size > kShrinkAbove) {
+      memoryLimit_ = std::max<std::size_t>(size - size / 8, kMinCapacity);
+      MakeRoom(0);
+    }
+    if (shown) WritePendingMarker();
+  } catch (...) {
+    // Still no memory: the marker waits for the next arrival.
+  }
+}
+
+void Receiver::Notice(const char* text, std::uint64_t number) noexcept {
+  if (!notice_) return;
+  try {
+    QString shown = Translated(text);
+    if (shown.contains(QLatin1String("%1"))) shown = shown.arg(number);
+    notice_(shown);
+  } catch (...) {
+    // A notice is not worth an arrival.
+  }
 }
 
 }  // namespace tarsimo::receive

@@ -33,21 +33,43 @@
 //   or LF also starts a new row on the screen.
 // - The view follows new text while its last row is in sight; scrolled elsewhere,
 //   it keeps the user's place.
-// - Capacity: the view takes text until memory runs out (about 1.01 bytes of memory
-//   per byte of text). An arrival that cannot be stored is dropped whole: it stays
-//   counted and panel 2 shows it, the view keeps what it had, nothing crashes, and
-//   the next arrival is tried afresh. Clearing the view frees its text.
+// - Capacity: the view holds at most Capacity() bytes (view_capacity.h: by default
+//   half the physical memory, at most 4 GiB). An arrival that would pass it first
+//   drops the oldest whole lines from the top of the view (view_cut.h says where the
+//   cut falls; in hex accumulate mode, one endless line, at a display row that
+//   starts with a whole byte), so the view stays a suffix of what arrived and
+//   nothing is spliced. It drops a sixty-fourth of the capacity more than needed,
+//   so that the view is cut now and then rather than at every arrival: the text
+//   model frees the cut bytes at a cost in proportion to them, and the view's rows
+//   (whose checkpoints after the cut are renumbered, about 16 bytes per 4 KiB of
+//   text) then cost a small share of what was cut. The notice
+//   writer says so once per filling: again only after the view held less than half
+//   the capacity.
+// - Memory running out anyway (std::bad_alloc anywhere in the step, or, while the
+//   view grows past the largest size it has had, less than kHeadroom left to map,
+//   which keeps the port's thread and the window from running out first): the arrival is
+//   dropped whole (the view's writes leave it as it was), it stays counted and panel 2
+//   shows it, a line "[已丢弃 N 字节：内存不足]" in the view says how many received
+//   bytes were lost, and the notice writer says so. The next arrival starts on the
+//   line after that marker, in either mode. When the view then held more than
+//   kShrinkAbove bytes, its capacity falls to seven eighths of what it held and the
+//   oldest lines go at once, so that memory is freed and later arrivals find room;
+//   SetCapacity lifts that limit again. A marker that cannot be written either
+//   waits for the next shown arrival, counting the bytes lost meanwhile.
+//   Clearing the view frees its text.
 // - A trigger cannot reach this step after the port has closed: the port drops
 //   deliveries made before a close, so an arrival cut off by closing never shows
 //   bytes that were not sent.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "port/port_types.h"
+#include "receive/view_cut.h"
 #include "textedit/model/byte_text_model.h"
 
 namespace tarsimo::port {
@@ -68,6 +90,13 @@ class Receiver {
   using ChoicesReader = std::function<ReceiveChoices()>;
   using PanelWriter = std::function<void(const QString&)>;
   using ByteSource = std::function<std::uint8_t()>;
+  using NoticeWriter = std::function<void(const QString&)>;
+
+  static constexpr std::size_t kShrinkAbove = std::size_t{16} << 20;
+  // Memory the view leaves to the rest of the program when it grows, looked for
+  // again after every kProbeStep of growth past the largest size seen.
+  static constexpr std::size_t kHeadroom = std::size_t{128} << 20;
+  static constexpr std::size_t kProbeStep = std::size_t{4} << 20;
 
   Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, ChoicesReader choices,
            PanelWriter setPanel2);
@@ -80,6 +109,15 @@ class Receiver {
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
                        std::uint16_t data);
 
+  // The view's capacity in bytes, raised to kMinCapacity. A view that holds more is
+  // cut at once; a memory limit found earlier no longer applies.
+  void SetCapacity(std::uint64_t bytes);
+  std::uint64_t Capacity() const { return capacity_; }
+  // Where notices for the user go (none by default).
+  void SetNoticeWriter(NoticeWriter writer) { notice_ = std::move(writer); }
+  // Where the view's display rows start, for cutting one endless line.
+  void SetRowStartFinder(RowStartFinder finder) { rowStart_ = std::move(finder); }
+
   // Display routing and the two display modes; they throw what the view throws.
   void diff(std::string_view s);
   void leijia(std::string_view s);
@@ -91,12 +129,26 @@ class Receiver {
   void Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data);
   template <class ReadByte>
   void TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex);
+  // Drops the oldest lines so that `added` more bytes fit.
+  void MakeRoom(std::size_t added);
+  void WritePendingMarker();
+  void MemoryRanOut(std::size_t dropped) noexcept;
+  void Notice(const char* text, std::uint64_t number = 0) noexcept;
 
   textedit::ByteTextModel& view_;
   std::int32_t& recvCount_;
   ChoicesReader choices_;
   PanelWriter setPanel2_;
+  NoticeWriter notice_;
+  RowStartFinder rowStart_;
   std::string arrival_;
+  std::size_t taken_ = 0;  // bytes of this arrival taken from the port
+  std::uint64_t capacity_;
+  std::size_t memoryLimit_;       // what the view held when memory ran out, less an eighth
+  std::size_t roomSeenUpTo_ = 0;  // the view may grow to here before looking again
+  bool fullNoticeShown_ = false;
+  std::uint64_t pendingDropped_ = 0;  // lost bytes that no marker tells of yet
+  bool afterMarker_ = false;
 };
 
 // "接收：" followed by the count in decimal.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <string>
 
+#include "common/codec.h"
 #include "failing_allocator.h"
 #include "receive_fixture.h"
 
@@ -19,11 +21,13 @@ std::size_t LinesOf(const std::string& text) {
 }
 
 // Runs out of memory at each allocation of one arrival in turn: the arrival is
-// dropped or shown whole, never half; the view stays consistent and takes the next
-// arrival as usual.
+// dropped or shown whole, never half, and a dropped one leaves a line that says so;
+// the view stays consistent and takes the next arrival as usual, on the line after
+// that marker.
 TEST(ReceiveStep, MemoryRunningOutAtAnyStepDropsTheArrival) {
   const std::string longLine(100000, 'L');
   const std::string before = "AB\r\n" + longLine + "\r\n";
+  const std::string marked = before + ToCp936(QStringLiteral("[已丢弃 2 字节：内存不足]")) + "\r\n";
   struct Case {
     const char* name;
     ReceiveChoices choices;
@@ -52,12 +56,17 @@ TEST(ReceiveStep, MemoryRunningOutAtAnyStepDropsTheArrival) {
         break;
       }
       SCOPED_TRACE(testing::Message() << "allocation " << n << " failed");
-      EXPECT_TRUE(text == before || text == c.shown);
+      EXPECT_TRUE(text == before || text == c.shown || text == marked);
       EXPECT_EQ(f.view.LineCount(), LinesOf(text));
       EXPECT_EQ(f.view.Size(), text.size());
       EXPECT_TRUE(f.recvCount == 0 || f.recvCount == 2);
       f.Arrive("z");
       EXPECT_NE(f.view.Text().find(c.choices.hexGet ? "7A " : "z"), std::string::npos);
+      if (text == marked) {
+        EXPECT_EQ(f.view.Text(), marked + (c.choices.hexGet ? "7A \r\n"
+                                           : c.choices.show ? "z\r\n"
+                                                            : "z"));
+      }
       EXPECT_EQ(f.view.LineCount(), LinesOf(f.view.Text()));
       ASSERT_LT(n, 1000u);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/codec.h"
 #include "receive_fixture.h"
 
 namespace tarsimo::receive::test {
@@ -167,7 +168,8 @@ TEST(ReceiveStep, FailureAfterCountingIsDroppedWithCounterKept) {
   std::uint8_t next = 'a';
   EXPECT_NO_THROW(receiver.ComPort1Trigger([&] { return next++; }, port::TriggerAvail, 3, 3));
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(view.Text(), "");
+  // Memory ran out: the arrival is not shown, a line says what was lost.
+  EXPECT_EQ(view.Text(), ToCp936(QStringLiteral("[已丢弃 3 字节：内存不足]")) + "\r\n");
 }
 
 TEST(ReceiveStep, CounterStopsAtLargestValue) {

@@ -2,9 +2,13 @@
 // Reads the text of a ByteTextModel byte by byte through a window of up to 16
 // kilobytes, so that scanning code can look at single bytes cheaply whatever the
 // model's storage. A reader is short-lived: it takes the model's size when it is made.
+// It allocates nothing (its window is part of it), so the rows can be found again
+// when memory has run out.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,16 +27,16 @@ class ByteReader {
   std::string_view Contiguous(std::size_t position, std::size_t length) {
     if (position >= size_) return {};
     length = std::min(length, size_ - position);
-    if (position < windowStart_ || position + length > windowStart_ + window_.size())
+    if (position < windowStart_ || position + length > windowStart_ + windowSize_)
       Fill(position, length);
-    return std::string_view(window_).substr(position - windowStart_, length);
+    return std::string_view(window_.data() + (position - windowStart_), length);
   }
 
   static constexpr std::size_t kWindow = 16 * 1024;
 
   // The byte at `position`, or -1 at and after the end of the text.
   int At(std::size_t position) {
-    if (position - windowStart_ < window_.size())
+    if (position - windowStart_ < windowSize_)
       return static_cast<unsigned char>(window_[position - windowStart_]);
     if (position >= size_) return -1;
     Fill(position, 1);
@@ -43,16 +47,20 @@ class ByteReader {
   // Windows start small and grow, so that a short look costs little and a long scan
   // reads big pieces.
   void Fill(std::size_t position, std::size_t minimum) {
-    window_.clear();
+    windowSize_ = 0;
     windowStart_ = position;
     const std::size_t length = std::min(std::max(minimum, nextWindow_), size_ - position);
     nextWindow_ = std::min(nextWindow_ * 2, kWindow);
-    model_.ReadChunks(position, length, [this](std::string_view piece) { window_.append(piece); });
+    model_.ReadChunks(position, length, [this](std::string_view piece) {
+      std::memcpy(window_.data() + windowSize_, piece.data(), piece.size());
+      windowSize_ += piece.size();
+    });
   }
 
   const ByteTextModel& model_;
   std::size_t size_;
-  std::string window_;
+  std::array<char, kWindow> window_;
+  std::size_t windowSize_ = 0;
   std::size_t windowStart_ = 0;
   std::size_t nextWindow_ = 256;
 };

@@ -23,6 +23,13 @@ bool FullAsciiRow(ByteReader& reader, std::size_t start, int width) {
   return !outside && next != '\r' && next != '\n';  // a break would join this row
 }
 
+// Room for `needed` checkpoints before any of them changes, growing geometrically.
+template <class Vector>
+void ReserveCheckpoints(Vector& checkpoints, std::size_t needed) {
+  if (needed > checkpoints.capacity())
+    checkpoints.reserve(std::max(needed, 2 * checkpoints.capacity()));
+}
+
 }  // namespace
 
 RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells) {
@@ -117,6 +124,7 @@ void RowLayout::TextChanged(const ByteTextModel& model, std::size_t position, st
       // The new rows meet the old ones here: keep the old rows from this point, shifted.
       // A checkpoint just made at this very row start is the old one, moved.
       if (!fresh.empty() && fresh.back().position == start) fresh.pop_back();
+      ReserveCheckpoints(checkpoints_, checkpoints_.size() - (candidate - keep) + fresh.size());
       const std::uint64_t oldRow = checkpoints_[candidate].row;
       for (std::size_t i = candidate; i < candidateEnd; ++i) {
         checkpoints_[i].position = moved(i);
@@ -138,9 +146,25 @@ void RowLayout::TextChanged(const ByteTextModel& model, std::size_t position, st
       fresh.push_back(last);
     }
   }
+  ReserveCheckpoints(checkpoints_, keep + fresh.size());
   rowCount_ = row + 1;
   checkpoints_.resize(keep);
   checkpoints_.insert(checkpoints_.end(), fresh.begin(), fresh.end());
+}
+
+void RowLayout::ForgetCheckpoints(const ByteTextModel& model) noexcept {
+  checkpoints_.resize(1);  // never empty: shrinking allocates nothing
+  checkpoints_.front() = {0, 0};
+  ByteReader reader(model);
+  std::size_t start = 0;
+  std::uint64_t row = 0;
+  for (;;) {
+    const RowScan scan = ScanRow(reader, start, width_, nullptr);
+    if (scan.last) break;
+    start = scan.end;
+    ++row;
+  }
+  rowCount_ = row + 1;
 }
 
 std::size_t RowLayout::RowStart(const ByteTextModel& model, std::uint64_t row) const {

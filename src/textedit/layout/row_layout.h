@@ -70,8 +70,13 @@ class RowLayout {
 
   void Rebuild(const ByteTextModel& model);
   // `removed` bytes at `position` became `inserted` bytes; the model holds the new text.
+  // Throws std::bad_alloc with the rows unchanged (then call ForgetCheckpoints).
   void TextChanged(const ByteTextModel& model, std::size_t position, std::size_t removed,
                    std::size_t inserted);
+  // Keeps only the first checkpoint and counts the rows again: right for any text,
+  // with no allocation, but slow to look up in a long text until the next change
+  // or rebuild makes checkpoints again.
+  void ForgetCheckpoints(const ByteTextModel& model) noexcept;
 
   std::uint64_t RowCount() const { return rowCount_; }
   std::size_t RowStart(const ByteTextModel& model, std::uint64_t row) const;

@@ -225,6 +225,22 @@ void ByteTextModel::AddLine(std::string_view x) {
   }
 }
 
+void ByteTextModel::RemovePrefix(std::size_t length) noexcept {
+  Impl& m = *impl_;
+  length = std::min(length, m.Size());
+  if (!m.IsBoundary(length)) ++length;
+  if (length == 0) return;
+  const auto shifted = [length](std::size_t p) { return p > length ? p - length : 0; };
+  const std::size_t anchor = shifted(m.anchor);
+  const std::size_t caret = shifted(m.caret);
+  m.store.RemoveFront(length);
+  m.history.FrontRemoved(length);
+  const bool moved = anchor != m.anchor || caret != m.caret;
+  m.anchor = anchor;
+  m.caret = caret;
+  m.Notify(0, length, 0, moved);
+}
+
 void ByteTextModel::Clear() {
   impl_->WholeText(ChunkStore());
 }

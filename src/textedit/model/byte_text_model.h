@@ -61,7 +61,7 @@
 //   once (about 50 ms for 1 GiB).
 // - Failure to allocate (std::bad_alloc) leaves the model as it was (strong
 //   guarantee) for every write, and the listener is not told anything; SetText
-//   builds the new text before dropping the old.
+//   builds the new text before dropping the old. RemovePrefix allocates nothing.
 //
 // Plain C++: no Qt, no widgets. Not thread-safe; const functions keep a lookup
 // cache, so even concurrent reads need the caller's lock.
@@ -86,6 +86,7 @@ class ByteTextModel {
   // Told of every change, after the model is consistent again: `removed` bytes at
   // `position` were replaced by `inserted` bytes. SelectionChanged follows whenever
   // the anchor or the caret moved (also after a text change that moved them).
+  // Neither may throw: the change is made by then.
   class Listener {
    public:
     virtual ~Listener() = default;
@@ -128,6 +129,14 @@ class ByteTextModel {
   void AppendToLine(std::size_t i, std::string_view s);
   // Appends x + CR LF to an empty text or one ending in a break, CR LF + x otherwise.
   void AddLine(std::string_view x);
+
+  // Removes the first `length` bytes (cut to the text, widened to a whole
+  // character), as the receive view does when it is full. Not undoable; never fails.
+  // The selection moves with the text (an end inside the removed bytes moves to 0);
+  // undo steps that never touch the removed bytes stay and move with the text,
+  // otherwise the history ends. Costs in proportion to the bytes removed (the chunks
+  // it frees, plus at most two chunks' bytes), whatever the size of the text.
+  void RemovePrefix(std::size_t length) noexcept;
 
   // Whole-text writes: the text becomes empty / `text`; no selection, caret at 0;
   // the undo history ends.

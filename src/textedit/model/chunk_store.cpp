@@ -47,22 +47,26 @@ ChunkStore::ChunkStore(std::size_t chunkCapacity)
 
 std::size_t ChunkStore::ChunkIndex(std::size_t p) const {
   const std::size_t n = chunks_.size();
-  for (std::size_t k = lastChunk_; k < n && k < lastChunk_ + 2; ++k) {
-    if (p >= chunks_[k].start && p - chunks_[k].start < chunks_[k].size) return lastChunk_ = k;
+  const std::size_t q = p + offset_;
+  const std::size_t from = std::max(lastChunk_, head_);
+  for (std::size_t k = from; k < n && k < from + 2; ++k) {
+    if (q >= chunks_[k].start && q - chunks_[k].start < chunks_[k].size) return lastChunk_ = k;
   }
-  const auto it = std::upper_bound(chunks_.begin(), chunks_.end(), p,
-                                   [](std::size_t q, const Chunk& c) { return q < c.start; });
+  const auto it =
+      std::upper_bound(chunks_.begin() + static_cast<std::ptrdiff_t>(head_), chunks_.end(), q,
+                       [](std::size_t v, const Chunk& c) { return v < c.start; });
   return lastChunk_ = static_cast<std::size_t>(it - chunks_.begin()) - 1;
 }
 
 unsigned char ChunkStore::ByteAt(std::size_t p) const {
-  const Chunk& c = chunks_[ChunkIndex(p)];
-  return static_cast<unsigned char>(c.data[p - c.start]);
+  const std::size_t k = ChunkIndex(p);
+  return static_cast<unsigned char>(chunks_[k].data[p - StartOf(k)]);
 }
 
 std::string_view ChunkStore::PieceAt(std::size_t p) const {
-  const Chunk& c = chunks_[ChunkIndex(p)];
-  const std::size_t offset = p - c.start;
+  const std::size_t k = ChunkIndex(p);
+  const Chunk& c = chunks_[k];
+  const std::size_t offset = p - StartOf(k);
   return {c.data.get() + offset, c.size - offset};
 }
 
@@ -72,8 +76,9 @@ std::size_t ChunkStore::LeadRunBefore(std::size_t p, std::size_t limit) const {
     const std::size_t k = ChunkIndex(q - 1);
     const Chunk& c = chunks_[k];
     const auto* d = reinterpret_cast<const unsigned char*>(c.data.get());
-    const std::size_t stop = std::max(limit, c.start);
-    while (q > stop && cp936::IsLeadByte(d[q - 1 - c.start]))
+    const std::size_t cs = StartOf(k);
+    const std::size_t stop = std::max(limit, cs);
+    while (q > stop && cp936::IsLeadByte(d[q - 1 - cs]))
       --q;
     if (q > stop) break;  // a byte outside the range
   }
@@ -87,9 +92,9 @@ std::size_t ChunkStore::CountBreaks(std::size_t k, std::size_t from, std::size_t
     const void* hit = std::memchr(d + from, '\n', to - from);
     if (hit == nullptr) break;
     const std::size_t q = static_cast<std::size_t>(static_cast<const char*>(hit) - d);
-    const char before = q > 0   ? d[q - 1]
-                        : k > 0 ? chunks_[k - 1].data[chunks_[k - 1].size - 1]
-                                : '\0';
+    const char before = q > 0       ? d[q - 1]
+                        : k > head_ ? chunks_[k - 1].data[chunks_[k - 1].size - 1]
+                                    : '\0';
     if (before == '\r') ++count;
     from = q + 1;
   }
@@ -97,22 +102,22 @@ std::size_t ChunkStore::CountBreaks(std::size_t k, std::size_t from, std::size_t
 }
 
 std::size_t ChunkStore::BreakLf(std::size_t j) const {
-  const auto it =
-      std::upper_bound(chunks_.begin(), chunks_.end(), j,
-                       [](std::size_t q, const Chunk& c) { return q < c.breaksBefore; });
+  const auto it = std::upper_bound(
+      chunks_.begin() + static_cast<std::ptrdiff_t>(head_), chunks_.end(), j + breaksOffset_,
+      [](std::size_t q, const Chunk& c) { return q < c.breaksBefore; });
   const std::size_t k = static_cast<std::size_t>(it - chunks_.begin()) - 1;
   const Chunk& c = chunks_[k];
-  std::size_t wanted = j - c.breaksBefore;
+  std::size_t wanted = j + breaksOffset_ - c.breaksBefore;
   const char* d = c.data.get();
   std::size_t from = 0;
   for (;;) {
     const auto* hit = static_cast<const char*>(std::memchr(d + from, '\n', c.size - from));
     const std::size_t q = static_cast<std::size_t>(hit - d);
-    const char before = q > 0   ? d[q - 1]
-                        : k > 0 ? chunks_[k - 1].data[chunks_[k - 1].size - 1]
-                                : '\0';
+    const char before = q > 0       ? d[q - 1]
+                        : k > head_ ? chunks_[k - 1].data[chunks_[k - 1].size - 1]
+                                    : '\0';
     if (before == '\r') {
-      if (wanted == 0) return c.start + q;
+      if (wanted == 0) return StartOf(k) + q;
       --wanted;
     }
     from = q + 1;
@@ -123,26 +128,27 @@ std::size_t ChunkStore::BreaksBefore(std::size_t p) const {
   if (p == 0) return 0;
   if (p >= size_) return breaks_;
   const std::size_t k = ChunkIndex(p);
-  return chunks_[k].breaksBefore + CountBreaks(k, 0, p - chunks_[k].start);
+  return chunks_[k].breaksBefore - breaksOffset_ + CountBreaks(k, 0, p - StartOf(k));
 }
 
 void ChunkStore::Renumber(std::size_t from) noexcept {
-  for (std::size_t k = from; k < chunks_.size(); ++k) {
-    if (k == 0) {
-      chunks_[k].start = 0;
-      chunks_[k].breaksBefore = 0;
+  if (!Live()) {  // the text is gone: start afresh
+    chunks_.clear();
+    head_ = offset_ = breaksOffset_ = size_ = breaks_ = lastChunk_ = 0;
+    return;
+  }
+  for (std::size_t k = std::max(from, head_); k < chunks_.size(); ++k) {
+    if (k == head_) {
+      chunks_[k].start = offset_;
+      chunks_[k].breaksBefore = breaksOffset_;
     } else {
       const Chunk& before = chunks_[k - 1];
       chunks_[k].start = before.start + before.size;
       chunks_[k].breaksBefore = before.breaksBefore + before.breaks;
     }
   }
-  if (chunks_.empty()) {
-    size_ = breaks_ = 0;
-  } else {
-    size_ = chunks_.back().start + chunks_.back().size;
-    breaks_ = chunks_.back().breaksBefore + chunks_.back().breaks;
-  }
+  size_ = chunks_.back().start + chunks_.back().size - offset_;
+  breaks_ = chunks_.back().breaksBefore + chunks_.back().breaks - breaksOffset_;
 }
 
 void ChunkStore::JoinNeighbours(std::size_t first, std::size_t last) noexcept {
@@ -205,16 +211,20 @@ void ChunkStore::Replace(std::size_t position, std::size_t length, std::string_v
                          std::string_view moreBytes) {
   if (position > size_ || length > size_ - position) throw std::out_of_range("ChunkStore::Replace");
   if (length == 0 && bytes.empty() && moreBytes.empty()) return;
-  if (chunks_.empty()) {
+  if (!Live()) {
     FillEmpty(bytes, moreBytes);
     return;
   }
+  // A write that needs more table entries than are free takes the dead head's first.
+  const std::size_t cap = chunkCapacity_;
+  const std::size_t mostNew = (bytes.size() + moreBytes.size() + cap - 1) / cap + 1;
+  if (head_ > 0 && chunks_.size() + mostNew > chunks_.capacity()) Compact();
   const WritePlan plan = PlanWrite(position, length, bytes.size() + moreBytes.size());
   WriteBuffers buffers = AllocateFor(plan);
   // From here on nothing fails.
   const std::size_t firstUnwritten = CommitWrite(plan, buffers, bytes, moreBytes);
   // The chunk before the write may now fit together with the start chunk.
-  const std::size_t first = plan.startChunk > 0 ? plan.startChunk - 1 : 0;
+  const std::size_t first = plan.startChunk > head_ ? plan.startChunk - 1 : head_;
   Renumber(first);
   JoinNeighbours(first, firstUnwritten);
 }
@@ -239,6 +249,7 @@ void ChunkStore::FillEmpty(std::string_view bytes, std::string_view moreBytes) {
     left -= n;
   }
   chunks_.swap(fresh);
+  head_ = offset_ = breaksOffset_ = lastChunk_ = 0;
   for (std::size_t k = 0; k < chunks_.size(); ++k) {
     chunks_[k].breaks = static_cast<std::uint32_t>(CountBreaks(k, 0, chunks_[k].size));
   }
@@ -256,14 +267,14 @@ ChunkStore::WritePlan ChunkStore::PlanWrite(std::size_t position, std::size_t le
     plan.startOffset = chunks_[plan.startChunk].size;
   } else {
     plan.startChunk = ChunkIndex(position);
-    plan.startOffset = position - chunks_[plan.startChunk].start;
-    if (plan.startOffset == 0 && plan.startChunk > 0) {
+    plan.startOffset = position - StartOf(plan.startChunk);
+    if (plan.startOffset == 0 && plan.startChunk > head_) {
       --plan.startChunk;
       plan.startOffset = chunks_[plan.startChunk].size;
     }
   }
   plan.endChunk = length > 0 ? ChunkIndex(position + length - 1) : plan.startChunk;
-  plan.tailOffset = position + length - chunks_[plan.endChunk].start;
+  plan.tailOffset = position + length - StartOf(plan.endChunk);
   plan.tailLength = chunks_[plan.endChunk].size - plan.tailOffset;
   plan.movedBytes = written + plan.tailLength;
   // When the written bytes fit in the start chunk but the tail does not, the tail
@@ -354,9 +365,78 @@ std::size_t ChunkStore::CommitWrite(const WritePlan& plan, WriteBuffers& buffers
   return firstUnwritten;
 }
 
+void ChunkStore::RemoveFront(std::size_t length) noexcept {
+  if (length == 0 || !Live()) return;
+  if (length >= size_) {
+    chunks_.clear();
+    Renumber(0);
+    return;
+  }
+  const std::size_t k = ChunkIndex(length);
+  for (std::size_t i = head_; i < k; ++i) {
+    Chunk& dead = chunks_[i];
+    dead.data.reset();
+    dead.size = dead.capacity = dead.breaks = 0;
+  }
+  head_ = k;
+  // The chunk where the cut falls keeps its bytes after the cut, moved to its front;
+  // a break split by the cut is no longer one, so its breaks are counted again. The
+  // breaks it gave up count as before it, so the chunks after it keep their numbers.
+  Chunk& c = chunks_[k];
+  const std::size_t newStart = length + offset_;
+  const std::size_t cut = newStart - c.start;
+  if (cut > 0) {
+    std::memmove(c.data.get(), c.data.get() + cut, c.size - cut);
+    c.size = static_cast<std::uint32_t>(c.size - cut);
+  }
+  const std::size_t breaks = CountBreaks(k, 0, c.size);
+  c.start = newStart;
+  c.breaksBefore += c.breaks - breaks;
+  c.breaks = static_cast<std::uint32_t>(breaks);
+  offset_ = c.start;
+  breaksOffset_ = c.breaksBefore;
+  // It joins the next chunk when they fit together, by moving into that one, so that
+  // no entry in the middle of the table has to go.
+  if (k + 1 < chunks_.size()) {
+    Chunk& next = chunks_[k + 1];
+    const std::size_t together = std::size_t{c.size} + next.size;
+    if (together <= chunkCapacity_) {
+      char* target = next.data.get();
+      if (next.capacity < together) target = new (std::nothrow) char[chunkCapacity_];
+      if (target != nullptr) {  // joining only saves memory; without room they stay apart
+        std::memmove(target + c.size, next.data.get(), next.size);
+        std::memcpy(target, c.data.get(), c.size);
+        if (target != next.data.get()) {
+          next.data.reset(target);
+          next.capacity = static_cast<std::uint32_t>(chunkCapacity_);
+        }
+        next.size = static_cast<std::uint32_t>(together);
+        next.breaks += c.breaks;
+        next.start = c.start;
+        next.breaksBefore = c.breaksBefore;
+        c.data.reset();
+        c.size = c.capacity = c.breaks = 0;
+        ++head_;
+      }
+    }
+  }
+  lastChunk_ = head_;
+  Renumber(chunks_.size());  // only the totals
+  if (head_ >= chunks_.size() - head_) Compact();
+}
+
+void ChunkStore::Compact() noexcept {
+  chunks_.erase(chunks_.begin(), chunks_.begin() + static_cast<std::ptrdiff_t>(head_));
+  lastChunk_ = lastChunk_ >= head_ ? lastChunk_ - head_ : 0;
+  head_ = 0;
+}
+
 void ChunkStore::Swap(ChunkStore& other) noexcept {
   std::swap(chunkCapacity_, other.chunkCapacity_);
   chunks_.swap(other.chunks_);
+  std::swap(head_, other.head_);
+  std::swap(offset_, other.offset_);
+  std::swap(breaksOffset_, other.breaksOffset_);
   std::swap(size_, other.size_);
   std::swap(breaks_, other.breaks_);
   std::swap(lastChunk_, other.lastChunk_);
@@ -365,14 +445,21 @@ void ChunkStore::Swap(ChunkStore& other) noexcept {
 std::size_t ChunkStore::AllocatedBytes() const {
   std::size_t bytes = chunks_.capacity() * sizeof(Chunk);
   for (const Chunk& c : chunks_)
-    bytes += c.capacity;
+    bytes += c.capacity;  // dead entries hold none
   return bytes;
 }
 
 void ChunkStore::Check() const {
-  std::size_t start = 0;
-  std::size_t breaksBefore = 0;
-  for (std::size_t k = 0; k < chunks_.size(); ++k) {
+  if (head_ > chunks_.size()) Broken("the dead head passes the table's end");
+  if (!Live() && (head_ != 0 || offset_ != 0 || breaksOffset_ != 0))
+    Broken("an empty store keeps a dead head or offsets");
+  for (std::size_t k = 0; k < head_; ++k) {
+    if (chunks_[k].data != nullptr || chunks_[k].capacity != 0)
+      Broken(k, "is dead but holds memory");
+  }
+  std::size_t start = offset_;
+  std::size_t breaksBefore = breaksOffset_;
+  for (std::size_t k = head_; k < chunks_.size(); ++k) {
     const Chunk& c = chunks_[k];
     if (c.size == 0) Broken(k, "is empty");
     if (c.data == nullptr || c.size > c.capacity) Broken(k, "holds more than its buffer");
@@ -385,14 +472,16 @@ void ChunkStore::Check() const {
     const std::size_t breaks = CountBreaks(k, 0, c.size);
     if (c.breaks != breaks)
       Broken(k, "counts " + std::to_string(c.breaks) + " breaks, not " + std::to_string(breaks));
-    if (k > 0 && std::size_t{chunks_[k - 1].size} + c.size <= chunkCapacity_)
+    if (k > head_ && std::size_t{chunks_[k - 1].size} + c.size <= chunkCapacity_)
       Broken(k, "fits in one chunk with the chunk before");
     start += c.size;
     breaksBefore += breaks;
   }
-  if (size_ != start) Broken("size " + std::to_string(size_) + ", not " + std::to_string(start));
-  if (breaks_ != breaksBefore)
-    Broken("break count " + std::to_string(breaks_) + ", not " + std::to_string(breaksBefore));
+  if (size_ != start - offset_)
+    Broken("size " + std::to_string(size_) + ", not " + std::to_string(start - offset_));
+  if (breaks_ != breaksBefore - breaksOffset_)
+    Broken("break count " + std::to_string(breaks_) + ", not " +
+           std::to_string(breaksBefore - breaksOffset_));
 }
 
 }  // namespace tarsimo::textedit

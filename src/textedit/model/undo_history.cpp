@@ -122,6 +122,22 @@ void UndoHistory::Written(std::size_t position) noexcept {
   if (position < reach_) Clear();
 }
 
+void UndoHistory::FrontRemoved(std::size_t length) noexcept {
+  runOpen_ = false;
+  if (length == 0 || steps_.empty()) return;
+  // No step touches a byte before its position, nor does any step after it, since
+  // the text before the lowest position is the same in every state the history can
+  // bring back.
+  for (const Step& step : steps_) {
+    if (step.position < length) return Clear();
+  }
+  for (Step& step : steps_) {
+    step.position -= length;
+    step.reachBefore = step.reachBefore > length ? step.reachBefore - length : 0;
+  }
+  reach_ -= length;
+}
+
 void UndoHistory::Clear() noexcept {
   steps_.clear();
   bytes_ = 0;

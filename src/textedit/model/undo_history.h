@@ -52,6 +52,9 @@ class UndoHistory {
 
   // A write that is not a user edit, at `position`.
   void Written(std::size_t position) noexcept;
+  // The first `length` bytes of the text were removed. Steps that never touch them
+  // move with the text; if any step would, the history ends. Costs the steps kept.
+  void FrontRemoved(std::size_t length) noexcept;
   // Ends the current run of typing or deleting (caret moved, other write, undo).
   void BreakRun() noexcept { runOpen_ = false; }
   void Clear() noexcept;

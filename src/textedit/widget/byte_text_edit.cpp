@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "byte_text_accessible.h"
 #include "byte_text_edit_impl.h"
@@ -182,6 +183,14 @@ std::size_t ByteTextEdit::RowStart(std::uint64_t row) const {
 std::uint64_t ByteTextEdit::RowOfPosition(std::size_t position) const {
   return impl_->RowOf(position);
 }
+std::size_t ByteTextEdit::RowStartAtOrAfter(std::size_t position) const {
+  const std::size_t size = impl_->model.Size();
+  if (position >= size) return size;
+  const std::uint64_t row = impl_->RowOf(position);
+  const std::size_t start = impl_->layout.RowStart(impl_->model, row);
+  if (start >= position) return start;
+  return row + 1 < impl_->layout.RowCount() ? impl_->layout.RowStart(impl_->model, row + 1) : size;
+}
 std::uint64_t ByteTextEdit::FirstVisibleRow() const {
   return impl_->topRow;
 }
@@ -232,7 +241,11 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
   if (takenLayout) {
     layout = std::move(*takenLayout);
   } else {
-    layout.TextChanged(model, position, removed, inserted);
+    try {
+      layout.TextChanged(model, position, removed, inserted);
+    } catch (const std::bad_alloc&) {
+      layout.ForgetCheckpoints(model);
+    }
   }
   if (follow) {
     topRow = MaxTopRow();
@@ -244,15 +257,25 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
   }
   topPosition = layout.RowStart(model, topRow);
   caretAtRowEnd = false;
-  NotifyAccessibleTextChanged(self, position, removed, inserted);
-  self->ScheduleRefresh();
-  emit self->TextChanged();
+  // The model's writes must not fail after the text changed: without memory, the
+  // notices are left out and the view is refreshed at its next paint.
+  try {
+    NotifyAccessibleTextChanged(self, position, removed, inserted);
+    self->ScheduleRefresh();
+    emit self->TextChanged();
+  } catch (const std::bad_alloc&) {
+    refreshPending = false;
+  }
 }
 
 void ByteTextEdit::Impl::SelectionChanged() {
-  NotifyAccessibleCaretMoved(self);
-  self->RestartBlink();
-  self->ScheduleRefresh();
+  try {
+    NotifyAccessibleCaretMoved(self);
+    self->RestartBlink();
+    self->ScheduleRefresh();
+  } catch (const std::bad_alloc&) {
+    refreshPending = false;
+  }
 }
 
 std::uint64_t ByteTextEdit::Impl::MaxTopRow() const {

@@ -33,6 +33,9 @@
 //   per turn of the event loop however many writes came.
 // - The selection shows only while the widget has the keyboard focus; the caret
 //   blinks at the cursor flash rate.
+// - Memory running out never leaves the rows behind the text: a change whose rows
+//   cannot be stored keeps only the first checkpoint (right, but slow to look up
+//   until the next change stores them), and a paint without memory is left out.
 // - Accessibility: the widget's QAccessibleInterface (byte_text_accessible.h) offers
 //   the text, caret and selection in characters (a double-byte character is one).
 //
@@ -123,6 +126,8 @@ class ByteTextEdit : public QAbstractScrollArea {
   std::uint64_t RowCount() const;  // display rows of the whole text
   std::size_t RowStart(std::uint64_t row) const;
   std::uint64_t RowOfPosition(std::size_t position) const;
+  // The first row start at or after `position` (the text's size past the last one).
+  std::size_t RowStartAtOrAfter(std::size_t position) const;
   std::uint64_t FirstVisibleRow() const;
   int VisibleRowCount() const;  // whole rows that fit the viewport
   bool AtEnd() const;           // the last row is in sight
@@ -163,6 +168,7 @@ class ByteTextEdit : public QAbstractScrollArea {
   std::unique_ptr<Impl> impl_;
 
   // Shared by the files of the widget.
+  void PaintView();
   void ScheduleRefresh();
   void Refresh();
   void SyncScrollBar();

@@ -1,6 +1,7 @@
 // Painting of the byte text edit: only the rows in sight are read and drawn.
 #include <QPaintEvent>
 #include <QPainter>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,15 @@ struct RowPainter {
 }  // namespace
 
 void ByteTextEdit::paintEvent(QPaintEvent*) {
+  // No exception may pass through Qt's event handling; with memory short, this paint
+  // is left out and the next one tries again.
+  try {
+    PaintView();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void ByteTextEdit::PaintView() {
   if (impl_->refreshPending) SyncScrollBar();
   const Impl& impl = *impl_;
   QPainter painter(viewport());

@@ -123,7 +123,7 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
     };
     for (int step = 0; step < 1500; ++step) {
       if (model.Size() > 6000) model.DeleteRange(0, 3000);  // keeps the text small, edits its start
-      switch (random() % 6) {
+      switch (random() % 7) {
         case 0:
         case 1:
           if (model.LineCount() == 0)
@@ -141,8 +141,11 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
           model.SetSelection(random() % (model.Size() + 1), random() % (model.Size() + 1));
           model.ReplaceSelection(piece());
           break;
-        default:
+        case 5:
           if (model.Size() > 0) model.DeleteRange(random() % model.Size(), random() % 30);
+          break;
+        default:  // as a full receive view drops its oldest bytes
+          model.RemovePrefix(random() % 200);
           break;
       }
       ASSERT_NO_THROW(model.Check()) << "width " << width << " step " << step;
@@ -173,6 +176,25 @@ TEST(RowLayout, KeepsFewCheckpointsForLongText) {
   EXPECT_LE(layout.CheckpointCount(), (std::size_t{4} << 20) / RowLayout::kCheckpointBytes + 1);
   EXPECT_EQ(layout.RowStart(model, 12345), 12345u * 50);
   EXPECT_EQ(layout.RowOfPosition(model, 12345u * 50 + 49), 12345u);
+}
+
+// Rows whose checkpoints could not be stored are counted again without them, and
+// the next change stores checkpoints again.
+TEST(RowLayout, ForgottenCheckpointsStillGiveTheRows) {
+  ByteTextModel model;
+  RowLayout layout;
+  layout.SetWidth(model, 10);
+  model.SetText(std::string(100000, 'A') + "\r\nBC\nD");
+  layout.Rebuild(model);
+  const std::uint64_t rows = layout.RowCount();
+  layout.ForgetCheckpoints(model);
+  EXPECT_EQ(layout.CheckpointCount(), 1u);
+  EXPECT_EQ(layout.RowCount(), rows);
+  EXPECT_EQ(layout.Check(model), "");
+  model.AddLine("E");
+  layout.TextChanged(model, model.Size() - 3, 0, 3);
+  EXPECT_EQ(layout.Check(model), "");
+  EXPECT_GE(layout.CheckpointCount(), 100000 / RowLayout::kCheckpointBytes);
 }
 
 // The check finds rows that were not told of a change: first a row count short by

@@ -171,5 +171,77 @@ TEST(ChunkStore, CheckNamesABrokenInvariant) {
   }
 }
 
+// The receive view's way: lines arrive at the end while the oldest bytes go from the
+// front, with a write in the middle now and then. The front's chunks are freed, the
+// table's dead head does not grow without bound, and nothing after the cut changes.
+TEST(ChunkStore, FrontRemovalsBetweenWrites) {
+  for (std::size_t capacity : {4, 5, 16}) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE("capacity " + std::to_string(capacity) + " seed " + std::to_string(seed));
+      std::mt19937 rng(seed);
+      auto uniform = [&rng](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(rng);
+      };
+      auto randomText = [&](std::size_t most) {
+        std::string s(uniform(most), ' ');
+        for (char& c : s)
+          c = "\r\nab"[uniform(3)];
+        return s;
+      };
+      ChunkStore store(capacity);
+      std::string text;
+      for (int step = 0; step < 600; ++step) {
+        const std::size_t what = uniform(5);
+        if (what <= 1) {
+          const std::string s = randomText(4 * capacity);
+          store.Replace(text.size(), 0, s);
+          text += s;
+        } else if (what <= 3) {
+          // Mostly a little, sometimes everything or more than there is.
+          const std::size_t n = uniform(4) == 0 ? uniform(text.size() + 2) : uniform(capacity + 1);
+          store.RemoveFront(n);
+          text.erase(0, std::min(n, text.size()));
+        } else {
+          const std::size_t p = uniform(text.size());
+          const std::size_t r = std::min(uniform(2), text.size() - p);
+          const std::string a = randomText(capacity);
+          store.Replace(p, r, a);
+          text.replace(p, r, a);
+        }
+        ExpectSame(store, text, capacity);
+        ASSERT_FALSE(testing::Test::HasFatalFailure()) << "step " << step;
+      }
+    }
+  }
+}
+
+// A view held at its capacity for long: memory stays what the text needs.
+TEST(ChunkStore, SteadyFrontRemovalKeepsMemoryBounded) {
+  ChunkStore store(16);
+  const std::string line = "0123456789\r\n";
+  std::size_t settled = 0;
+  for (int i = 0; i < 200000; ++i) {
+    store.Replace(store.Size(), 0, line);
+    if (store.Size() > 4096) store.RemoveFront(store.Size() - 4096 + 7);
+    if (i == 1000) settled = store.AllocatedBytes();
+  }
+  EXPECT_NO_THROW(store.Check());
+  EXPECT_LE(store.AllocatedBytes(), 2 * settled);
+}
+
+TEST(ChunkStore, FrontRemovalSplittingABreakUncountsIt) {
+  ChunkStore store(4);
+  store.Replace(0, 0, "ab\r\ncd\r\n");
+  store.RemoveFront(3);  // "\ncd\r\n": the first LF has no CR before it any more
+  EXPECT_EQ(store.BreakCount(), 1u);
+  EXPECT_EQ(store.BreakLf(0), 4u);
+  EXPECT_NO_THROW(store.Check());
+  store.RemoveFront(store.Size());
+  EXPECT_EQ(store.Size(), 0u);
+  store.Replace(0, 0, "x\r\n");
+  EXPECT_EQ(store.BreakCount(), 1u);
+  EXPECT_NO_THROW(store.Check());
+}
+
 }  // namespace
 }  // namespace tarsimo::textedit

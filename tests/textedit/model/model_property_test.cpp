@@ -77,7 +77,7 @@ class Fuzzer {
     std::string& t = t_;
     const Reference ref(t_);
     const std::size_t lines = ref.LineCount();
-    switch (Uniform(11)) {
+    switch (Uniform(12)) {
       case 0: {
         if (Uniform(3) != 0) break;
         t = RandomText(kUserBytes);
@@ -138,6 +138,17 @@ class Fuzzer {
         t.erase(start, end - start);
         m_.DeleteRange(position, length, Uniform(1) == 0 ? EditKind::kDelete : EditKind::kCut);
         anchor_ = caret_ = Snap(start);
+        break;
+      }
+      case 10: {
+        // Mostly a little, sometimes most of the text.
+        std::size_t n = Uniform(3) == 0 ? Uniform(t.size()) : Uniform(20);
+        n = std::min(n, t.size());
+        if (!ReferenceBoundaries(t)[n]) ++n;
+        t.erase(0, n);
+        m_.RemovePrefix(n);
+        anchor_ = anchor_ > n ? anchor_ - n : 0;
+        caret_ = caret_ > n ? caret_ - n : 0;
         break;
       }
       default: {
@@ -278,6 +289,43 @@ TEST(ByteTextModelProperty, UndoRestoresEveryStepAndKeepsArrivedText) {
     }
     EXPECT_FALSE(m.CanUndo());
   }
+}
+
+// The send box's case: the user edits after the bytes that go from the front. Their
+// steps move with the text and undo them exactly; a removal that reaches an edit
+// ends the history.
+TEST(ByteTextModelProperty, PrefixRemovalKeepsTheUndoOfLaterEdits) {
+  ByteTextModel m;
+  m.SetText("0123456789\r\nabcdef");
+  m.SetSelStart(m.Size());
+  m.ReplaceSelection("XY");
+  m.SetSelection(14, 16);  // "cd"
+  m.ReplaceSelection("\xB0\xA1", EditKind::kPaste);
+  ASSERT_EQ(m.Text(),
+            "0123456789\r\nab\xB0\xA1"
+            "efXY");
+  m.SetSelection(3, 15);  // both ends move, one into the removed bytes
+  m.RemovePrefix(5);
+  EXPECT_EQ(m.Text(),
+            "56789\r\nab\xB0\xA1"
+            "efXY");
+  EXPECT_EQ(m.Anchor(), 0u);
+  EXPECT_EQ(m.Caret(), 9u);  // inside the double-byte character: before it
+  ASSERT_NO_THROW(m.Check());
+  ASSERT_TRUE(m.CanUndo());
+  m.Undo();
+  EXPECT_EQ(m.Text(), "56789\r\nabcdefXY");
+  m.Undo();
+  EXPECT_EQ(m.Text(), "56789\r\nabcdef");
+  ASSERT_NO_THROW(m.Check());
+  m.SetSelStart(m.Size());
+  m.ReplaceSelection("Z");
+  m.RemovePrefix(m.Size() - 1);  // the step's own byte stays, the rest goes
+  EXPECT_TRUE(m.CanUndo());
+  m.RemovePrefix(1);
+  EXPECT_FALSE(m.CanUndo());
+  EXPECT_EQ(m.Size(), 0u);
+  ASSERT_NO_THROW(m.Check());
 }
 
 }  // namespace
