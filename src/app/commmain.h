@@ -96,8 +96,13 @@ class TMainForm : public QMainWindow {
   // resolver also serves the tooltips.
   void SetDeviceResolver(DeviceResolver resolver);
   void SetDeviceLister(DeviceLister lister);
-  // Replace the clock of the status bar (tests).
+  // Replace the clock of the status bar and of the receive view's timestamps (tests).
   void SetClock(Clock clock);
+
+  // Whether each row of the receive view starts with the time of its arrival (the
+  // view menu's entry 时间戳; off at start). It applies to the arrivals from then on.
+  void SetTimestamps(bool on);
+  bool Timestamps() const;
 
   // The outer size (frame included) and its setter. Until a window manager has framed
   // the window its frame is its inside; the bounds the window has when it is first
@@ -250,6 +255,7 @@ class TMainForm : public QMainWindow {
   void RefreshPortTooltips();
 
   std::unique_ptr<receive::Receiver> receiver_;
+  QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   // The save dialog's folder, file name and file type when last confirmed; it opens
   // with them again, also after a cancelled run.
   struct ConfirmedSave {

@@ -1,23 +1,14 @@
 #include "receive/receive_step.h"
 
-#include <array>
 #include <limits>
 #include <utility>
 
+#include "hex_cells.h"
 #include "port/com_port.h"
+#include "receive/line_stamps.h"
 
 namespace tarsimo::receive {
 namespace {
-
-// Two upper-case digits and a blank for every byte value.
-constexpr std::array<std::array<char, 3>, 256> MakeHexTable() {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 3>, 256> table{};
-  for (int b = 0; b < 256; ++b)
-    table[b] = {digits[b >> 4], digits[b & 15], ' '};
-  return table;
-}
-constexpr auto kHexTable = MakeHexTable();
 
 void RaiseSaturated(std::int32_t& count) {
   if (count < std::numeric_limits<std::int32_t>::max()) ++count;
@@ -34,7 +25,12 @@ Receiver::Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, Choic
     : view_(view),
       recvCount_(recvCount),
       choices_(std::move(choices)),
-      setPanel2_(std::move(setPanel2)) {}
+      setPanel2_(std::move(setPanel2)),
+      clock_([] { return QDateTime::currentDateTime(); }) {}
+
+void Receiver::SetClock(Clock clock) {
+  clock_ = std::move(clock);
+}
 
 void Receiver::ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg,
                                std::uint16_t /*triggerHandle*/, std::uint16_t data) {
@@ -51,9 +47,15 @@ template <class ReadByte>
 void Receiver::Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data) {
   if (msg != port::TriggerAvail) return;
   try {
-    TakeBytes(readByte, data, choices_().hexGet);
+    const ReceiveChoices choices = choices_();
+    // With stamps the bytes are kept as they came, and formatted with the stamps.
+    TakeBytes(readByte, data, choices.hexGet && !choices.timestamps);
     setPanel2_(RecvPanelText(recvCount_));
-    diff(arrival_);
+    if (choices.timestamps) {
+      ShowStamped(arrival_, choices);
+    } else {
+      diff(arrival_);
+    }
   } catch (...) {
     // A failed read or a view that does not take the text ends the arrival silently.
   }
@@ -68,7 +70,7 @@ void Receiver::TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex) {
   for (std::uint16_t i = 0; i < count; ++i) {
     const std::uint8_t b = readByte();
     if (hex) {
-      const auto& cells = kHexTable[b];
+      const auto& cells = kHexCells[b];
       out[0] = cells[0];
       out[1] = cells[1];
       out[2] = cells[2];
@@ -87,6 +89,19 @@ void Receiver::diff(std::string_view s) {
     zhuhang(s);
   } else {
     leijia(s);
+  }
+}
+
+void Receiver::ShowStamped(std::string_view bytes, const ReceiveChoices& choices) {
+  if (choices.stopShow) return;
+  const QTime now = clock_().toLocalTime().time();
+  const std::string stamp = StampText(now.hour(), now.minute(), now.second(), now.msec());
+  if (choices.show) {
+    StampForLine(stamped_, bytes, choices.hexGet, stamp);
+    zhuhang(stamped_);
+  } else {
+    StampForAppend(stamped_, bytes, choices.hexGet, StateAtAppend(view_, choices.hexGet), stamp);
+    leijia(stamped_);
   }
 }
 
