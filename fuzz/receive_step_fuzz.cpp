@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   while (!input.Empty()) {
     const std::uint8_t control = input.Byte();
-    choices = {(control & 1) != 0, (control & 2) != 0, (control & 4) != 0};
+    choices = {
+        .hexGet = (control & 1) != 0, .stopShow = (control & 2) != 0, .show = (control & 4) != 0};
     const std::uint16_t msg = (control & 8) ? 1 : port::TriggerAvail;
     const std::string_view arrival = input.Piece('\xA5');
     std::size_t next = 0;

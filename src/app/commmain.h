@@ -103,12 +103,17 @@ class TMainForm : public QMainWindow {
   // resolver also serves the tooltips.
   void SetDeviceResolver(DeviceResolver resolver);
   void SetDeviceLister(DeviceLister lister);
-  // Replace the clock of the status bar (tests).
+  // Replace the clock of the status bar and of the receive view's timestamps (tests).
   void SetClock(Clock clock);
   // The choices added beyond the designed window (settings/added_settings.h): a
   // feature declares its keys here while the window is built, before FormCreate
   // reads them; FormClose stores them with the window's keys.
   settings::AddedSettings& AddedChoices() { return *addedChoices_; }
+
+  // Whether each row of the receive view starts with the time of its arrival (the
+  // view menu's entry 时间戳; off at start). It applies to the arrivals from then on.
+  void SetTimestamps(bool on);
+  bool Timestamps() const;
 
   // The outer size (frame included) and its setter. Until a window manager has framed
   // the window its frame is its inside; the bounds the window has when it is first
@@ -267,6 +272,7 @@ class TMainForm : public QMainWindow {
   void RefreshPortTooltips();
 
   std::unique_ptr<receive::Receiver> receiver_;
+  QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   // The save dialog's folder, file name and file type when last confirmed; it opens
   // with them again, also after a cancelled run.
   struct ConfirmedSave {

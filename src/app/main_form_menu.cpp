@@ -29,6 +29,7 @@ void TMainForm::BuildMenu() {
   MainMenu::AddMirror(m.View, CB_StopShow);
   MainMenu::AddMirror(m.View, CB_Show);
   MainMenu::AddMirror(m.View, CB_Clear);
+  timestampsEntry_ = MainMenu::AddChoice(m.View, tr("时间戳(&T)"));
   m.View->addSeparator();
   command(m.View, tr("计数复位(&R)"), &TMainForm::Btn_CountResetClick);
 

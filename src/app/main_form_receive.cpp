@@ -1,6 +1,7 @@
-// The receive view's handlers: the receive step, clearing, saving, the context menu
-// and the search. The logic lives in receive/.
+// The receive view's handlers: the receive step and its timestamps, clearing, saving,
+// the context menu and the search. The logic lives in receive/.
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -38,12 +39,13 @@ void TMainForm::BuildReceiver() {
       Memo_Show->Model(), RecvCount,
       [this] {
         return receive::ReceiveChoices{CB_HexGet->isChecked(), CB_StopShow->isChecked(),
-                                       CB_Show->isChecked()};
+                                       CB_Show->isChecked(), Timestamps()};
       },
       [this](const QString& text) { StatusBar->SetPanelText(2, text); });
   receiver_->SetNoticeWriter([this](const QString& text) { ShowNotice(text); });
   receiver_->SetRowStartFinder(
       [this](std::size_t position) { return Memo_Show->RowStartAtOrAfter(position); });
+  receiver_->SetClock([this] { return clock_(); });
   // A save replaces an existing file without asking.
   SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
   lastSave_ = {SaveDialog1->directory().absolutePath(), QString(), ChosenNameFilter(*SaveDialog1)};
@@ -60,6 +62,14 @@ void TMainForm::SetReceiveCapacity(std::uint64_t bytes) {
 
 std::uint64_t TMainForm::ReceiveCapacity() const {
   return receiver_->Capacity();
+}
+
+void TMainForm::SetTimestamps(bool on) {
+  timestampsEntry_->setChecked(on);
+}
+
+bool TMainForm::Timestamps() const {
+  return timestampsEntry_ && timestampsEntry_->isChecked();
 }
 
 void TMainForm::Btn_ClearViewClick() {

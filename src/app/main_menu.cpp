@@ -47,4 +47,10 @@ QAction* MainMenu::AddMirror(QMenu* menu, QCheckBox* box) {
   return action;
 }
 
+QAction* MainMenu::AddChoice(QMenu* menu, const QString& text) {
+  QAction* action = menu->addAction(text);
+  action->setCheckable(true);
+  return action;
+}
+
 }  // namespace tarsimo::app

@@ -5,7 +5,9 @@
 //   the window's buttons run theirs;
 // - AddMirror: a checkable entry that stands for one of the window's check boxes,
 //   kept in step with it both ways; checking it sets the box, which runs the box's
-//   own handler.
+//   own handler;
+// - AddChoice: a checkable entry, unchecked, whose checked state is a choice of the
+//   window that no check box holds.
 // The menus open with Alt and their letter; no entry takes a key of its own, so the
 // window's keys stay as they are.
 
@@ -33,6 +35,7 @@ class MainMenu : public QMenuBar {
   static QAction* AddCommand(QMenu* menu, const QString& text, std::function<void()> handler);
   // The entry bears the box's caption.
   static QAction* AddMirror(QMenu* menu, QCheckBox* box);
+  static QAction* AddChoice(QMenu* menu, const QString& text);
 };
 
 }  // namespace tarsimo::app

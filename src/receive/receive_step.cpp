@@ -10,21 +10,13 @@
 #include <utility>
 
 #include "common/codec.h"
+#include "hex_cells.h"
 #include "port/com_port.h"
+#include "receive/line_stamps.h"
 #include "receive/view_capacity.h"
 
 namespace tarsimo::receive {
 namespace {
-
-// Two upper-case digits and a blank for every byte value.
-constexpr std::array<std::array<char, 3>, 256> MakeHexTable() {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 3>, 256> table{};
-  for (int b = 0; b < 256; ++b)
-    table[b] = {digits[b >> 4], digits[b & 15], ' '};
-  return table;
-}
-constexpr auto kHexTable = MakeHexTable();
 
 void RaiseSaturated(std::int32_t& count) {
   if (count < std::numeric_limits<std::int32_t>::max()) ++count;
@@ -64,7 +56,8 @@ Receiver::Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, Choic
       choices_(std::move(choices)),
       setPanel2_(std::move(setPanel2)),
       capacity_(DefaultReceiveCapacity()),
-      memoryLimit_(std::numeric_limits<std::size_t>::max()) {
+      memoryLimit_(std::numeric_limits<std::size_t>::max()),
+      clock_([] { return QDateTime::currentDateTime(); }) {
   // Formatting an arrival never needs memory once the step runs.
   arrival_.reserve(kLargestArrival);
 }
@@ -76,6 +69,10 @@ void Receiver::SetCapacity(std::uint64_t bytes) {
   fullNoticeShown_ = false;
   // A view above the new capacity is cut at once (this allocates nothing).
   if (view_.Size() > capacity_) MakeRoom(0);
+}
+
+void Receiver::SetClock(Clock clock) {
+  clock_ = std::move(clock);
 }
 
 void Receiver::ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg,
@@ -94,9 +91,15 @@ void Receiver::Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data) {
   if (msg != port::TriggerAvail) return;
   taken_ = 0;
   try {
-    TakeBytes(readByte, data, choices_().hexGet);
+    const ReceiveChoices choices = choices_();
+    // With stamps the bytes are kept as they came, and formatted with the stamps.
+    TakeBytes(readByte, data, choices.hexGet && !choices.timestamps);
     setPanel2_(RecvPanelText(recvCount_));
-    diff(arrival_);
+    if (choices.timestamps) {
+      ShowStamped(arrival_, choices);
+    } else {
+      diff(arrival_);
+    }
   } catch (const std::bad_alloc&) {
     MemoryRanOut(taken_);
   } catch (...) {
@@ -113,7 +116,7 @@ void Receiver::TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex) {
   for (std::uint16_t i = 0; i < count; ++i) {
     const std::uint8_t b = readByte();
     if (hex) {
-      const auto& cells = kHexTable[b];
+      const auto& cells = kHexCells[b];
       out[0] = cells[0];
       out[1] = cells[1];
       out[2] = cells[2];
@@ -134,6 +137,20 @@ void Receiver::diff(std::string_view s) {
     zhuhang(s);
   } else {
     leijia(s);
+  }
+}
+
+void Receiver::ShowStamped(std::string_view bytes, const ReceiveChoices& choices) {
+  if (choices.stopShow) return;
+  WritePendingMarker();
+  const QTime now = clock_().toLocalTime().time();
+  const std::string stamp = StampText(now.hour(), now.minute(), now.second(), now.msec());
+  if (choices.show) {
+    StampForLine(stamped_, bytes, choices.hexGet, stamp);
+    zhuhang(stamped_);
+  } else {
+    StampForAppend(stamped_, bytes, choices.hexGet, StateAtAppend(view_, choices.hexGet), stamp);
+    leijia(stamped_);
   }
 }
 

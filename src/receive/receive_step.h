@@ -15,8 +15,15 @@
 //   read leaves the panel and the view as they were.
 // - The received-byte counter stops at 2147483647 rather than wrapping to negative
 //   numbers: past that point the panel keeps showing the largest count it can hold.
-// - The window supplies its three receive choices, read at the moment they are
-//   needed, the counter, the writer of status panel 2 and the view's text model.
+// - With timestamps on (line_stamps.h) the bytes are kept as they came and formatted
+//   together with the stamps. An arrival's time is the clock's when its text is
+//   handed to the view, once per arrival: the port delivers up to 8192 bytes a
+//   trigger, so bytes the device sent apart can share a time, and bytes it sent
+//   together can come with two. Where rows start is read from the view's text, so
+//   here too nothing is carried over, and the choice applies from the next arrival.
+//   The counter and panel 2 are the same with stamps or without.
+// - The window supplies its four receive choices, read as each arrival comes, the
+//   counter, the writer of status panel 2 and the view's text model.
 // - Costs per arrival: one panel write and at most one view write, whatever the
 //   count. Accumulate mode appends to the last line (AppendToLine), at a cost in
 //   proportion to the arrival however long that line has grown; only on an empty
@@ -61,6 +68,7 @@
 //   deliveries made before a close, so an arrival cut off by closing never shows
 //   bytes that were not sent.
 
+#include <QDateTime>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -78,11 +86,13 @@ class TApdComPort;
 
 namespace tarsimo::receive {
 
-// The checked states of CB_HexGet, CB_StopShow and CB_Show.
+// The checked states of CB_HexGet, CB_StopShow and CB_Show, and the timestamps
+// entry of the view menu.
 struct ReceiveChoices {
-  bool hexGet = false;    // hexadecimal mode, else text mode
-  bool stopShow = false;  // received text is dropped
-  bool show = false;      // line-by-line mode, else accumulate mode
+  bool hexGet = false;      // hexadecimal mode, else text mode
+  bool stopShow = false;    // received text is dropped
+  bool show = false;        // line-by-line mode, else accumulate mode
+  bool timestamps = false;  // rows start with the time of their arrival (line_stamps.h)
 };
 
 class Receiver {
@@ -97,9 +107,14 @@ class Receiver {
   // again after every kProbeStep of growth past the largest size seen.
   static constexpr std::size_t kHeadroom = std::size_t{128} << 20;
   static constexpr std::size_t kProbeStep = std::size_t{4} << 20;
+  using Clock = std::function<QDateTime()>;
 
   Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, ChoicesReader choices,
            PanelWriter setPanel2);
+
+  // The clock of the timestamps; the system's local time unless replaced. An
+  // arrival's time is read once, when its text is handed to the view.
+  void SetClock(Clock clock);
 
   // The receive step for one trigger event. Never throws.
   void ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg, std::uint16_t triggerHandle,
@@ -134,6 +149,8 @@ class Receiver {
   void WritePendingMarker();
   void MemoryRanOut(std::size_t dropped) noexcept;
   void Notice(const char* text, std::uint64_t number = 0) noexcept;
+  // diff for an arrival's bytes as they came, with timestamps.
+  void ShowStamped(std::string_view bytes, const ReceiveChoices& choices);
 
   textedit::ByteTextModel& view_;
   std::int32_t& recvCount_;
@@ -149,6 +166,8 @@ class Receiver {
   bool fullNoticeShown_ = false;
   std::uint64_t pendingDropped_ = 0;  // lost bytes that no marker tells of yet
   bool afterMarker_ = false;
+  Clock clock_;
+  std::string stamped_;
 };
 
 // "接收：" followed by the count in decimal.

@@ -1,7 +1,8 @@
 #pragma once
-// A receive step on a real text model, with the window's choices, counter and panel
-// 2 held by the test.
+// A receive step on a real text model, with the window's choices, counter, panel 2
+// and clock held by the test.
 
+#include <QDateTime>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,11 @@ struct ReceiveFixture {
   std::vector<QString> panelWrites;
   Receiver receiver{view, recvCount, [this] { return choices; },
                     [this](const QString& text) { panelWrites.push_back(text); }};
+  QDateTime clockTime{QDate(2026, 12, 21), QTime(10, 0)};  // what the clock reads
+
+  ReceiveFixture() {
+    receiver.SetClock([this] { return clockTime; });
+  }
 
   // Announces `bytes` with a data-available trigger; the byte source fails when
   // asked for the byte at `failAt`.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "receive/line_stamps.h"
 #include "receive_fixture.h"
 
 namespace tarsimo::receive::test {
@@ -31,6 +32,26 @@ struct Case {
   std::string initialView;
   std::vector<Arrival> arrivals;
 };
+
+// Plays the arrivals on a view that holds `initialView`, arrival n at T(n), checking
+// the view, the counter and panel 2 after each.
+void Play(const Case& c) {
+  SCOPED_TRACE(c.name);
+  ReceiveFixture f;
+  f.view.SetText(c.initialView);
+  std::int32_t expectedCount = 0;
+  for (const Arrival& a : c.arrivals) {
+    f.choices = a.choices;
+    f.clockTime = f.clockTime.addMSecs(1);
+    f.Arrive(a.bytes);
+    expectedCount += static_cast<std::int32_t>(a.bytes.size());
+    EXPECT_EQ(f.view.Text(), a.viewAfter);
+    EXPECT_EQ(f.recvCount, expectedCount);
+    ASSERT_FALSE(f.panelWrites.empty());
+    EXPECT_EQ(f.panelWrites.back(), RecvPanelText(expectedCount));
+  }
+  EXPECT_EQ(f.panelWrites.size(), c.arrivals.size()) << "one panel write per arrival";
+}
 
 TEST(ReceiveStep, DisplayModesTable) {
   const Case cases[] = {
@@ -72,22 +93,55 @@ TEST(ReceiveStep, DisplayModesTable) {
        "",
        {{"\xD6", kText, "\xD6"}, {"\xD0", kText, "\xD6\xD0"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ReceiveFixture f;
-    f.view.SetText(c.initialView);
-    std::int32_t expectedCount = 0;
-    for (const Arrival& a : c.arrivals) {
-      f.choices = a.choices;
-      f.Arrive(a.bytes);
-      expectedCount += static_cast<std::int32_t>(a.bytes.size());
-      EXPECT_EQ(f.view.Text(), a.viewAfter);
-      EXPECT_EQ(f.recvCount, expectedCount);
-      ASSERT_FALSE(f.panelWrites.empty());
-      EXPECT_EQ(f.panelWrites.back(), RecvPanelText(expectedCount));
-    }
-    EXPECT_EQ(f.panelWrites.size(), c.arrivals.size()) << "one panel write per arrival";
-  }
+  for (const Case& c : cases)
+    Play(c);
+}
+
+// Arrival n (from 1) comes at 10:00:00.00n.
+std::string T(int n) {
+  return StampText(10, 0, 0, n);
+}
+
+TEST(ReceiveStep, TimestampsInEachModeAcrossArrivals) {
+  constexpr ReceiveChoices kTextT{.timestamps = true};
+  constexpr ReceiveChoices kHexT{.hexGet = true, .timestamps = true};
+  constexpr ReceiveChoices kLinesT{.show = true, .timestamps = true};
+  constexpr ReceiveChoices kHexLinesT{.hexGet = true, .show = true, .timestamps = true};
+  constexpr ReceiveChoices kStoppedT{.stopShow = true, .timestamps = true};
+  const Case cases[] = {
+      {"accumulate with arrivals ending in CR LF",
+       "",
+       {{"L1\r\n", kTextT, T(1) + "L1\r\n"},
+        {"L2\r\n", kTextT, T(1) + "L1L2\r\n\r\n"},
+        {"L3\r\n", kTextT, T(1) + "L1L2\r\n" + T(3) + "L3\r\n\r\n"}}},
+      {"accumulate, CR and LF in two arrivals, then a lone CR",
+       "",
+       {{"A\r", kTextT, T(1) + "A\r"},
+        {"\nB", kTextT, T(1) + "A\r\n" + T(2) + "B"},
+        {"\r", kTextT, T(1) + "A\r\n" + T(2) + "B\r"},
+        {"C", kTextT, T(1) + "A\r\n" + T(2) + "B\r" + T(4) + "C"}}},
+      {"line by line",
+       "",
+       {{"AB", kLinesT, T(1) + "AB\r\n"},
+        {"C\r\nD", kLinesT, T(1) + "AB\r\n" + T(2) + "C\r\n" + T(2) + "D\r\n"}}},
+      {"hex accumulate breaks the line after a received line end",
+       "",
+       {{"A\r", kHexT, T(1) + "41 0D "},
+        {"\nB", kHexT, T(1) + "41 0D 0A \r\n" + T(2) + "42 "},
+        {"C", kHexT, T(1) + "41 0D 0A \r\n" + T(2) + "42 43 "}}},
+      {"hex line by line",
+       "",
+       {{"A\r\n", kHexLinesT, T(1) + "41 0D 0A \r\n"},
+        {"B", kHexLinesT, T(1) + "41 0D 0A \r\n" + T(2) + "42 \r\n"}}},
+      {"turned on and off between arrivals",
+       "",
+       {{"AB", kText, "AB"},
+        {"C\r\nD", kTextT, "ABC\r\n" + T(2) + "D"},
+        {"\r\nE", kText, "ABC\r\n" + T(2) + "D\r\nE"}}},
+      {"stopped display", "", {{"AB", kStoppedT, ""}, {"C", kTextT, T(2) + "C"}}},
+  };
+  for (const Case& c : cases)
+    Play(c);
 }
 
 TEST(ReceiveStep, OtherMessageNumbersChangeNothing) {

@@ -159,6 +159,36 @@ TEST_F(MenuTest, CheckEntriesStayInStepWithTheirBoxes) {
   EXPECT_FALSE(form->Timer_AutoSend->isActive());
 }
 
+TEST_F(MenuTest, TimestampsEntryIsTheChoiceAndTheSavedViewHoldsTheStamps) {
+  Start();
+  const QDateTime at(QDate(2026, 12, 21), QTime(14, 2, 9, 45));
+  form->SetClock([&] { return at; });
+  QAction* entry = Entry(Menu().View, "时间戳(&T)");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->isCheckable());
+  EXPECT_FALSE(entry->isChecked());
+  EXPECT_FALSE(form->Timestamps());
+  Choose(Menu().View, entry->text());
+  EXPECT_TRUE(form->Timestamps());
+  Arrive("AB\r\nCD");
+  EXPECT_EQ(View()->Text(), "[14:02:09.045] AB\r\n[14:02:09.045] CD");
+  EXPECT_EQ(form->RecvCount, 6);
+  EXPECT_EQ(form->StatusBar->PanelText(2), "接收：6");
+
+  const QString target = InFolder("stamped.rtf");
+  SaveDialogAnswer answer;
+  {
+    ModalWatcher watcher(answer.Type(target));
+    QTest::mouseClick(form->Btn_SaveView, Qt::LeftButton);
+  }
+  EXPECT_EQ(ReadBackRichText(target), "[14:02:09.045] AB\n[14:02:09.045] CD\n");
+
+  Choose(Menu().View, entry->text());
+  EXPECT_FALSE(form->Timestamps());
+  form->SetTimestamps(true);
+  EXPECT_TRUE(entry->isChecked());
+}
+
 TEST_F(MenuTest, MenusOpenWithAltAndTheirLetterAndTakeNoKeyOfTheirOwn) {
   Start();
   ASSERT_TRUE(form->ComPort1->Open());

@@ -1,0 +1,17 @@
+#pragma once
+// The hexadecimal form of a received byte: two upper-case digits and a blank.
+
+#include <array>
+
+namespace tarsimo::receive {
+
+constexpr std::array<std::array<char, 3>, 256> MakeHexCells() {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 3>, 256> table{};
+  for (int b = 0; b < 256; ++b)
+    table[b] = {digits[b >> 4], digits[b & 15], ' '};
+  return table;
+}
+inline constexpr auto kHexCells = MakeHexCells();
+
+}  // namespace tarsimo::receive
