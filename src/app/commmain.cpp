@@ -54,6 +54,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   BuildSender();
   BindHandlers();
   BuildMenu();
+  DeclareViewChoices();
   ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
     if (!resolver_) return std::nullopt;
     return resolver_(n);
@@ -159,6 +160,7 @@ void TMainForm::FormCreate() {
   const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
   settings::FormCreate(ini, form);
   addedChoices_->Load(ini);
+  ApplyViewChoices();
   *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
   form.KeepWithinReach();
 }
@@ -182,6 +184,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::FormClose() {
+  KeepViewChoices();
   WriteFormSettings(*this, settingsPath_, *addedChoices_);
 }
 

@@ -62,7 +62,9 @@ class TAboutBox;
 }
 namespace tarsimo::settings {
 class AddedSettings;
-}
+template <class T>
+class AddedSetting;
+}  // namespace tarsimo::settings
 namespace tarsimo::receive {
 class Receiver;
 class TFindDialog;
@@ -166,6 +168,8 @@ class TMainForm : public QMainWindow {
   // than the view holds cuts it at once.
   void SetReceiveCapacity(std::uint64_t bytes);
   std::uint64_t ReceiveCapacity() const;
+  // 视图 → 容量…: asks for the capacity in MiB (0 for the default) and applies it.
+  void ChooseReceiveCapacity();
   // Clears the view when automatic clearing is on and it holds over 10000 bytes.
   // Nothing invokes it: CB_Clear is checked by default and in every stored settings
   // file, so calling it on arrivals would wipe every user's view at 10000 bytes
@@ -263,6 +267,11 @@ class TMainForm : public QMainWindow {
   void BuildControls();
   void BindHandlers();
   void BuildMenu();
+  // The view's added choices: declared while the window is built, applied once
+  // FormCreate has read them, taken back before FormClose stores them.
+  void DeclareViewChoices();
+  void ApplyViewChoices();
+  void KeepViewChoices();
   void BuildReceiver();
   void BuildSender();
   void EndSendsAtClose();
@@ -273,6 +282,8 @@ class TMainForm : public QMainWindow {
 
   std::unique_ptr<receive::Receiver> receiver_;
   QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
+  settings::AddedSetting<bool>* timestampsSetting_ = nullptr;
+  settings::AddedSetting<std::int32_t>* capacitySetting_ = nullptr;  // MiB, 0 the default
   // The save dialog's folder, file name and file type when last confirmed; it opens
   // with them again, also after a cancelled run.
   struct ConfirmedSave {

@@ -2,10 +2,14 @@
 // from them as it closes: the order of reading, what a user's changes store, a bad
 // period, a file that cannot be written, and the lines of a user's own file.
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 
+#include "app/main_menu.h"
 #include "main_form_fixture.h"
 #include "settings/ini_file.h"
 
@@ -202,6 +206,40 @@ TEST_F(SettingsWindowTest, ClosingStoresWhatTheUserLeftOnTheControls) {
   EXPECT_EQ(form->CB_StopBits->Text(), "2");
   EXPECT_EQ(form->Edt_Interval->text(), "250");
   EXPECT_TRUE(form->chk_PortClose->isChecked());
+}
+
+TEST_F(SettingsWindowTest, TheViewsAddedChoicesAreKeptInTheirOwnSectionOnlyOnceChosen) {
+  // Defaults add nothing to the file.
+  Start();
+  form->close();
+  EXPECT_FALSE(SettingsText().contains("[Tarsimo]"));
+
+  // Chosen through the menu, they are stored, and the next start has them.
+  Create();
+  ASSERT_TRUE(Show());
+  for (QAction* entry : form->MainMenu1->View->actions())
+    if (entry->text() == QStringLiteral("时间戳(&T)")) entry->trigger();
+  ASSERT_TRUE(form->Timestamps());
+  ModalWatcher watcher([](QWidget* modal) {
+    auto* ask = qobject_cast<QInputDialog*>(modal);
+    ASSERT_NE(ask, nullptr);
+    ask->setIntValue(3);
+    ask->accept();
+  });
+  form->ChooseReceiveCapacity();
+  EXPECT_EQ(form->ReceiveCapacity(), 3u << 20);
+  form->close();
+  EXPECT_EQ(Stored("Tarsimo", "Timestamps"), 1);
+  EXPECT_EQ(Stored("Tarsimo", "ViewCapacityMiB"), 3);
+
+  Create();
+  EXPECT_TRUE(form->Timestamps());
+  EXPECT_EQ(form->ReceiveCapacity(), 3u << 20);
+  // Back at their defaults, keys already in the file are written with them.
+  form->SetTimestamps(false);
+  form->close();
+  EXPECT_EQ(Stored("Tarsimo", "Timestamps"), 0);
+  EXPECT_EQ(Stored("Tarsimo", "ViewCapacityMiB"), 3);
 }
 
 TEST_F(SettingsWindowTest, ABadPeriodStoresTheKeysBeforeItAndKeepsTheLaterOnes) {
