@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "common/codec.h"
+#include "common/failure_hint.h"
 
 namespace tarsimo {
 
@@ -32,8 +33,15 @@ std::string DefaultHandlerText(std::string_view message) {
   return text;
 }
 
+QString ExceptionBoxText(const std::exception& e) {
+  QString text = FromCp936(DefaultHandlerText(e.what()));
+  if (const std::string hint = HintOf(e); !hint.empty())
+    text += QLatin1Char('\n') + QString::fromStdString(hint);
+  return text;
+}
+
 void ShowException(const std::exception& e) {
-  ShowErrorBox(FromCp936(DefaultHandlerText(e.what())));
+  ShowErrorBox(ExceptionBoxText(e));
 }
 
 void ShowUnknownException() {

@@ -5,7 +5,8 @@
 // - Failures are exceptions. Every handler bound to an event runs inside one guard
 //   (RunGuarded), which stands in for the application's default handler: the
 //   exception's message is shown in a modal box captioned with the application
-//   title, with an error icon and one OK button, and the application goes on.
+//   title, with an error icon and one OK button, and the application goes on. A
+//   failure that carries a hint (common/failure_hint.h) shows it as a second line.
 // - The program's own messages (ShowSystemMessage) are modal boxes centred on the
 //   screen, captioned with the application title, with no icon and one OK button.
 // - Messages are the program's strings: bytes in code page 936 (std::string,
@@ -23,6 +24,10 @@ namespace tarsimo {
 // last byte sorts after "." ("device already open" gains one, "Done." and "1-" do
 // not; a message ending in a Chinese character always gains one).
 std::string DefaultHandlerText(std::string_view message);
+
+// What the default handler's box says for an exception: DefaultHandlerText of its
+// message, and its hint, if any, on a line of its own.
+QString ExceptionBoxText(const std::exception& e);
 
 // The default handler's box for an exception that escaped a handler.
 void ShowException(const std::exception& e);

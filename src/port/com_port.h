@@ -44,6 +44,10 @@
 //   system's message. A pseudo-terminal keeps 8 data bits without parity and has no
 //   DTR/RTS; there these refusals are not errors, and Applied() tells what a real
 //   line would have got. After any failure nothing stays taken and Open() is false.
+//   A failure for want of permission, or because another program holds the device,
+//   carries a hint (EPortError::hint(), a line under the unchanged message): the
+//   device's owner, group and mode and what the user can do, or the holder's
+//   process id and name.
 // - While open, the line keeps the mode the opening gave it (raw, rate, data bits,
 //   parity, stop bits): another program that changes it (canonical input, echo,
 //   CR/LF translation, another rate) is undone at the worker's next wake-up, and

@@ -4,14 +4,24 @@
 
 namespace tarsimo::port {
 
+namespace {
+
+template <typename Failure>
+[[noreturn]] void throwWithHint(Failure failure, const std::string& hint) {
+  failure.setHint(hint);
+  throw failure;
+}
+
+}  // namespace
+
 void throwOpenFailure(const OpenOutcome& outcome) {
   switch (outcome.kind) {
     case OpenOutcome::Kind::BadId:
-      throw EBadId();
+      throwWithHint(EBadId(), outcome.hint);
     case OpenOutcome::Kind::AlreadyOpen:
-      throw EAlreadyOpen();
+      throwWithHint(EAlreadyOpen(), outcome.hint);
     default:
-      throw EPortIO(outcome.systemMessage);
+      throwWithHint(EPortIO(outcome.systemMessage), outcome.hint);
   }
 }
 

@@ -12,6 +12,7 @@ struct OpenOutcome {
   enum class Kind { Opened, BadId, AlreadyOpen, SystemError };
   Kind kind = Kind::Opened;
   std::string systemMessage;  // for SystemError
+  std::string hint;           // what stands in the way and what to do (UTF-8), if known
   AppliedSettings applied;
 
   static OpenOutcome failure(Kind kind, std::string message = {}) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/failure_hint.h"
+
 namespace tarsimo::port {
 
 enum TParity : std::uint8_t { pNone = 0, pOdd = 1, pEven = 2, pMark = 3, pSpace = 4 };
@@ -15,8 +17,10 @@ enum TParity : std::uint8_t { pNone = 0, pOdd = 1, pEven = 2, pMark = 3, pSpace 
 // The message number of the data-available trigger, the only one the port raises.
 inline constexpr std::uint16_t TriggerAvail = 32257;
 
-// Base of the component's failures; what() is the message shown to the user.
-class EPortError : public std::runtime_error {
+// Base of the component's failures; what() is the message shown to the user. A
+// failed opening may add a hint under it: why the device is out of reach (no
+// permission, another program holds it) and what to do.
+class EPortError : public std::runtime_error, public FailureHint {
  public:
   using std::runtime_error::runtime_error;
 };

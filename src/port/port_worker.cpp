@@ -4,6 +4,9 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <optional>
+
+#include "port/device_facts.h"
 
 namespace tarsimo::port {
 namespace {
@@ -13,16 +16,29 @@ namespace {
 constexpr qint64 kSerialReadBuffer = 256 * 1024;
 constexpr int kLineWatchMs = 200;
 
-OpenOutcome outcomeOfQtOpenFailure(const QSerialPort& port) {
+bool isSystemMessage(const QString& text, int errorNumber) {
+  return text == QString::fromStdString(systemMessage(errorNumber));
+}
+
+OpenOutcome heldElsewhere(const std::string& devicePath) {
+  OpenOutcome outcome = OpenOutcome::failure(OpenOutcome::Kind::AlreadyOpen);
+  if (const std::optional<DeviceHolder> holder = FindDeviceHolder(devicePath))
+    outcome.hint = HolderHint(devicePath, *holder);
+  return outcome;
+}
+
+OpenOutcome outcomeOfQtOpenFailure(const QSerialPort& port, const std::string& devicePath) {
   const QString text = port.errorString();
-  if (port.error() == QSerialPort::DeviceNotFoundError ||
-      text == QString::fromStdString(systemMessage(ENXIO)))
+  if (port.error() == QSerialPort::DeviceNotFoundError || isSystemMessage(text, ENXIO))
     return OpenOutcome::failure(OpenOutcome::Kind::BadId);
   // Qt's lock file held by another program, or TIOCEXCL held by another opener.
   if (text == QSerialPort::tr("Permission error while locking the device") ||
-      text == QString::fromStdString(systemMessage(EBUSY)))
-    return OpenOutcome::failure(OpenOutcome::Kind::AlreadyOpen);
-  return OpenOutcome::failure(OpenOutcome::Kind::SystemError, text.toStdString());
+      isSystemMessage(text, EBUSY))
+    return heldElsewhere(devicePath);
+  OpenOutcome outcome = OpenOutcome::failure(OpenOutcome::Kind::SystemError, text.toStdString());
+  if (isSystemMessage(text, EACCES) || isSystemMessage(text, EPERM))
+    outcome.hint = PermissionHint(ReadDeviceAccess(devicePath));
+  return outcome;
 }
 
 }  // namespace
@@ -47,15 +63,16 @@ PortWorker::~PortWorker() = default;
 
 OpenOutcome PortWorker::open(const std::string& devicePath, const tty::LineRequest& request) {
   port_.setPortName(QString::fromStdString(devicePath));
-  if (!port_.open(QIODevice::ReadWrite)) return outcomeOfQtOpenFailure(port_);
+  if (!port_.open(QIODevice::ReadWrite)) return outcomeOfQtOpenFailure(port_, devicePath);
 
   const int fd = port_.handle();
   // Programs that take no lock file still honour flock on the device.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int e = errno;
-    return failAfterOpen(
-        e == EWOULDBLOCK ? OpenOutcome::failure(OpenOutcome::Kind::AlreadyOpen)
-                         : OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(e)));
+    if (e != EWOULDBLOCK)
+      return failAfterOpen(OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(e)));
+    port_.close();  // released before its holder is looked for
+    return heldElsewhere(devicePath);
   }
 
   // A pseudo-terminal has no line: the kernel keeps 8 data bits without parity and

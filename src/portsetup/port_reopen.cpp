@@ -1,5 +1,6 @@
 #include "portsetup/port_reopen.h"
 
+#include "common/failure_hint.h"
 #include "common/int_convert.h"
 #include "portsetup/parity_table.h"
 
@@ -23,6 +24,12 @@ bool ComPortInitGuarded(port::TApdComPort& port, const PortBoxReading& box,
   try {
     ReopenPort(port, box, with);
     return true;
+  } catch (const std::exception& e) {
+    QString message = QString::fromUtf8(kPortFailedMessage);
+    if (const std::string hint = HintOf(e); !hint.empty())
+      message += QLatin1Char('\n') + QString::fromStdString(hint);
+    with.showMessage(message);
+    return false;
   } catch (...) {
     with.showMessage(QString::fromUtf8(kPortFailedMessage));
     return false;

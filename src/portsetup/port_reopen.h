@@ -9,8 +9,10 @@
 //   baud rate, data bits and stop bits from the texts shown, so a typed value is
 //   used as typed. The settings are written to the port one by one in a fixed
 //   order; a failing step leaves the earlier ones stored in the port.
-// - ComPortInit turns every failure into the one message "串口不存在或被占用。";
-//   the close-port switch lets a failed opening through to the default handler.
+// - ComPortInit turns every failure into the one message "串口不存在或被占用。",
+//   with the failure's hint (no permission, held by another program), if any, as
+//   a second line; the close-port switch lets a failed opening through to the
+//   default handler, which shows the hint in the same way.
 // - The window supplies what needs it: the lamp, the sleep and the message box.
 
 #include <QColor>
@@ -59,7 +61,7 @@ void ReopenPort(port::TApdComPort& port, const PortBoxReading& box,
 inline constexpr const char* kPortFailedMessage = "串口不存在或被占用。";
 
 // ReopenPort inside its guard: any failure shows kPortFailedMessage and nothing
-// else. Returns true when the steps ended normally.
+// else but the failure's hint on a second line. Returns true when the steps ended normally.
 bool ComPortInitGuarded(port::TApdComPort& port, const PortBoxReading& box,
                         const ReopenCollaborators& with);
 

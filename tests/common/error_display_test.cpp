@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <stdexcept>
 
+#include "common/failure_hint.h"
 #include "support/modal_watcher.h"
 
 namespace tarsimo {
@@ -28,6 +29,22 @@ TEST(DefaultHandlerText, AddsFullStopOnlyAfterCharactersSortingAfterIt) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(DefaultHandlerText(c.message), c.shown) << c.message;
+}
+
+struct HintedFailure : std::runtime_error, FailureHint {
+  HintedFailure(const char* message, std::string hint) : std::runtime_error(message) {
+    setHint(std::move(hint));
+  }
+};
+
+TEST(ExceptionBoxText, ShowsTheHintAsASecondLineUnderTheMessage) {
+  EXPECT_EQ(ExceptionBoxText(HintedFailure("ie_Open - device already open",
+                                           "/dev/ttyUSB0 正被进程 1234（minicom）使用。")),
+            QStringLiteral(
+                "ie_Open - device already open.\n/dev/ttyUSB0 正被进程 1234（minicom）使用。"));
+  EXPECT_EQ(ExceptionBoxText(HintedFailure("Permission denied", "")),
+            QStringLiteral("Permission denied."));
+  EXPECT_EQ(ExceptionBoxText(std::runtime_error("\xB4\xED\xCE\xF3")), QStringLiteral("错误."));
 }
 
 class MessageBoxes : public ::testing::Test {

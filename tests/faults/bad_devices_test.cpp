@@ -1,8 +1,9 @@
 // Devices that cannot be opened, through both of the window's ways of opening: the
 // port selector (ComPortInit: "串口不存在或被占用。" and nothing else) and the
 // close-port switch (the component's own message, with the default handler's full
-// stop). After each the port is closed, the lamp red, nothing is left open, and the
-// correct device opens at the next pick.
+// stop), each with the hint, where there is one, as a second line. After each the
+// port is closed, the lamp red, nothing is left open, and the correct device opens
+// at the next pick.
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -25,15 +26,18 @@ class BadDeviceTest : public FaultWindowTest {
  protected:
   void SetUp() override { ASSERT_TRUE(HoldThreadPoolAtFullSize()); }
 
-  // Opening ComN fails with `message` from the component; the user meets it both ways.
-  void ExpectItsMessageAndNothingElse(int com, const QString& message) {
+  // Opening ComN fails with `message` from the component and `hint` under it; the
+  // user meets them both ways.
+  void ExpectItsMessageAndNothingElse(int com, const QString& message, const QString& hint = {}) {
+    const QString secondLine = hint.isEmpty() ? QString() : QLatin1Char('\n') + hint;
     ASSERT_TRUE(form->ComPort1->Open());
     const std::size_t fds = OpenDescriptors();
     const std::size_t threads = Threads();
     {
       ModalWatcher watcher;
       PickPort(com - 1);
-      EXPECT_EQ(watcher.Texts(), QStringList{kPortFailed});
+      EXPECT_EQ(watcher.Texts(), QStringList{kPortFailed + secondLine})
+          << watcher.Texts().join(QLatin1Char('|')).toStdString();
     }
     EXPECT_FALSE(form->ComPort1->Open());
     {
@@ -41,7 +45,7 @@ class BadDeviceTest : public FaultWindowTest {
       Click(form->chk_PortClose);  // keep closed; the pick below only stores the port
       PickPort(com - 1);
       Click(form->chk_PortClose);
-      EXPECT_EQ(watcher.Texts(), QStringList{message + "."});
+      EXPECT_EQ(watcher.Texts(), QStringList{message + "." + secondLine});
     }
     EXPECT_FALSE(form->chk_PortClose->isChecked());
     EXPECT_FALSE(form->ComPort1->Open());
@@ -86,12 +90,16 @@ TEST_F(BadDeviceTest, HeldDirectoryAndPlainFileEachGiveTheirMessage) {
     const char* name;
     int com;
     const char* message;
+    QString hint;
   };
-  for (const Case& c : {Case{"held by another program", 2, "ie_Open - device already open"},
-                        Case{"a directory", 3, "Is a directory"},
-                        Case{"a regular file", 4, "Inappropriate ioctl for device"}}) {
+  const QString heldBy =
+      QStringLiteral("%1 正被进程 %2（port_probe）使用。")
+          .arg(QString::fromStdString(heldDevice.slavePath()), QString::number(holder.processId()));
+  for (const Case& c : {Case{"held by another program", 2, "ie_Open - device already open", heldBy},
+                        Case{"a directory", 3, "Is a directory", {}},
+                        Case{"a regular file", 4, "Inappropriate ioctl for device", {}}}) {
     SCOPED_TRACE(c.name);
-    ExpectItsMessageAndNothingElse(c.com, QString::fromUtf8(c.message));
+    ExpectItsMessageAndNothingElse(c.com, QString::fromUtf8(c.message), c.hint);
   }
   EXPECT_EQ(holder.state(), QProcess::Running) << "the holder kept the device throughout";
   holder.closeWriteChannel();
@@ -139,12 +147,25 @@ TEST_F(BadDeviceTest, DeviceWithoutReadOrWritePermissionGivesPermissionDenied) {
   struct Case {
     const char* name;
     mode_t mode;
+    const char* modeText;
   };
+  const QString path = QString::fromStdString(locked.slavePath());
+  // The group a new pseudo-terminal gets depends on how the system mounts them.
+  struct stat info {};
+  ASSERT_EQ(::stat(locked.slavePath().c_str(), &info), 0);
+  const group* entry = ::getgrgid(info.st_gid);
+  ASSERT_NE(entry, nullptr);
+  const QString ptyGroup = QString::fromLocal8Bit(entry->gr_name);
   for (const Case& c :
-       {Case{"no permission", 0}, Case{"read only", S_IRUSR}, Case{"write only", S_IWUSR}}) {
+       {Case{"no permission", 0, "c---------"}, Case{"read only", S_IRUSR, "cr--------"},
+        Case{"write only", S_IWUSR, "c-w-------"}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(::chmod(locked.slavePath().c_str(), c.mode), 0);
-    ExpectItsMessageAndNothingElse(2, QStringLiteral("Permission denied"));
+    const QString hint =
+        QStringLiteral(
+            "无权打开 %1（属主 nobody，属组 %2，权限 %3）。请给属主读写权限（chmod u+rw %1）。")
+            .arg(path, ptyGroup, QString::fromLatin1(c.modeText));
+    ExpectItsMessageAndNothingElse(2, QStringLiteral("Permission denied"), hint);
   }
 }
 

@@ -1,7 +1,9 @@
 // Opening: line settings as applied, failures and their messages, the port choice,
 // exclusive opening across ports and processes, and nothing left behind.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <filesystem>
 
 #include "port_fixture.h"
+#include "support/unprivileged.h"
 
 namespace tarsimo::port::testing {
 namespace {
@@ -331,6 +334,84 @@ TEST_F(PortTest, AnotherProcessGetsAlreadyOpenEitherWay) {
   ASSERT_TRUE(holder.waitForFinished(20000));
   port.SetOpen(true);
   EXPECT_TRUE(port.Open());
+}
+
+// The device's mode keeps the unprivileged user out: the message stays the system's,
+// and the hint under it names the device, the reason and the group to join.
+TEST_F(PortTest, PermissionDeniedHintNamesTheDeviceAndTheGroupToJoin) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the device away";
+  const group* dialout = ::getgrnam("dialout");
+  ASSERT_NE(dialout, nullptr);
+  const std::string path = device->slavePath();
+  struct Case {
+    const char* what;
+    mode_t mode;
+    gid_t group;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"the group may use it", 0660, dialout->gr_gid,
+       "无权打开 " + path +
+           "（属主 root，属组 dialout，权限 crw-rw----）。请把当前用户加入 dialout 组（sudo "
+           "usermod -aG dialout nobody），然后重新登录。"},
+      {"only the owner may", 0600, dialout->gr_gid,
+       "无权打开 " + path +
+           "（属主 root，属组 dialout，权限 crw-------）。请给属组读写权限（sudo chmod g+rw " +
+           path +
+           "），并把当前用户加入 dialout 组（sudo usermod -aG dialout nobody），然后重新登录。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chown(path.c_str(), 0, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    const std::optional<std::string> seen = tarsimo::testing::RunAsUnprivileged([&] {
+      TApdComPort other;
+      other.SetComNumber(1);
+      other.SetDeviceResolver([&](std::uint16_t) { return std::optional(path); });
+      try {
+        other.SetOpen(true);
+      } catch (const EPortIO& e) {
+        return std::string(e.what()) + "\n" + e.hint();
+      }
+      return std::string("opened");
+    });
+    ASSERT_TRUE(seen) << "the unprivileged user could not run";
+    EXPECT_EQ(*seen, "Permission denied\n" + c.hint);
+  }
+}
+
+// Another program holds the device, through our own lock file or only through the
+// device itself: the hint names its process.
+TEST_F(PortTest, AlreadyOpenHintNamesTheProcessHoldingTheDevice) {
+  const std::string path = device->slavePath();
+  for (const char* how : {"hold", "flock"}) {
+    SCOPED_TRACE(how);
+    QProcess holder;
+    holder.start(QStringLiteral(PORT_PROBE_PATH), {QString::fromStdString(path), how});
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    ASSERT_EQ(holder.readLine().trimmed(), "opened");
+    try {
+      port.SetOpen(true);
+      ADD_FAILURE() << "opened";
+    } catch (const EAlreadyOpen& e) {
+      EXPECT_STREQ(e.what(), "ie_Open - device already open");
+      EXPECT_EQ(e.hint(),
+                path + " 正被进程 " + std::to_string(holder.processId()) + "（port_probe）使用。");
+    }
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+  }
+  // With no other holder, no hint: another port of this process is no other program.
+  port.SetOpen(true);
+  TApdComPort second;
+  second.SetComNumber(1);
+  second.SetDeviceResolver([&](std::uint16_t) { return std::optional(path); });
+  try {
+    second.SetOpen(true);
+    ADD_FAILURE() << "opened twice";
+  } catch (const EAlreadyOpen& e) {
+    EXPECT_EQ(e.hint(), "");
+  }
 }
 
 TEST_F(PortTest, DestroyingThePortClosesIt) {

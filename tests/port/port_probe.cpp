@@ -2,6 +2,12 @@
 // of exclusive opening across processes.
 //   port_probe PATH try   opens, prints the outcome, exits (0 opened, 2 already open)
 //   port_probe PATH hold  opens, prints "opened", holds the port until stdin closes
+//   port_probe PATH flock opens the device as a program without a lock file does
+//                         (open and flock), prints "opened", holds it until stdin closes
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
@@ -14,6 +20,15 @@ int main(int argc, char** argv) {
   if (argc != 3) return 64;
   const std::string path = argv[1];
   const std::string mode = argv[2];
+  std::string line;
+  if (mode == "flock") {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return 3;
+    std::cout << "opened" << std::endl;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+  }
   tarsimo::port::TApdComPort port;
   port.SetComNumber(1);
   port.SetDeviceResolver([&](std::uint16_t) -> std::optional<std::string> { return path; });
@@ -28,7 +43,6 @@ int main(int argc, char** argv) {
   }
   std::cout << "opened" << std::endl;
   if (mode == "hold") {
-    std::string line;
     while (std::getline(std::cin, line)) {
     }
   }
