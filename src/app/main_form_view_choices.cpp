@@ -42,12 +42,12 @@ void TMainForm::KeepViewChoices() {
 void TMainForm::ChooseReceiveCapacity() {
   const std::uint64_t defaultMiB = receive::DefaultReceiveCapacity() >> 20;
   bool ok = false;
-  const int chosen = QInputDialog::getInt(
-      this, tr("接收区容量"),
-      tr("接收区最多保存的数据，单位 MiB（0 为本机默认值 %1 MiB）。\n"
-         "接收区满时丢弃最早的整行。")
-          .arg(defaultMiB),
-      capacitySetting_->Value(), 0, kMaxCapacityMiB, 1, &ok);
+  const int chosen =
+      QInputDialog::getInt(this, tr("接收区容量"),
+                           tr("接收区最多保存的数据，单位 MiB（0 为本机默认值 %1 MiB）。\n"
+                              "接收区满时丢弃最早的整行。")
+                               .arg(defaultMiB),
+                           capacitySetting_->Value(), 0, kMaxCapacityMiB, 1, &ok);
   if (!ok) return;
   capacitySetting_->Set(chosen);
   SetReceiveCapacity(CapacityOf(chosen));

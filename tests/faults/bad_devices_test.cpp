@@ -149,7 +149,7 @@ TEST_F(BadDeviceTest, DeviceWithoutReadOrWritePermissionGivesPermissionDenied) {
     mode_t mode;
     const char* modeText;
   };
-  const QString path = QString::fromStdString(locked.slavePath());
+  const QString path = QString::fromStdString(lockedLink);  // the path the user mapped
   // The group a new pseudo-terminal gets depends on how the system mounts them.
   struct stat info {};
   ASSERT_EQ(::stat(locked.slavePath().c_str(), &info), 0);
