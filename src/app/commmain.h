@@ -36,6 +36,7 @@
 #include "port/com_port.h"
 #include "portsetup/port_choice_dialog.h"
 #include "portsetup/port_reopen.h"
+#include "record/file_recorder.h"
 
 class QAction;
 class QCheckBox;
@@ -120,6 +121,13 @@ class TMainForm : public QMainWindow {
   void ShowNotice(const QString& text);
   void Btn_CountResetClick();
   void Btn_AboutClick();
+  // 文件 → 开始记录 / 停止记录: asks for a file (append or replace when it exists) and
+  // records every received byte into it, until chosen again.
+  void RecordClick();
+  // Records into `path` without asking (a failure to open shows a box).
+  void StartRecording(const QString& path, record::FileRecorder::Mode mode);
+  void StopRecording();
+  bool Recording() const;
   // The system information dialog, modal.
   void ShowSystemInfo();
 
@@ -173,6 +181,8 @@ class TMainForm : public QMainWindow {
   QTimer* Timer_AutoSend = nullptr;
   QFileDialog* SaveDialog1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
+  QFileDialog* RecordDialog1 = nullptr;
+  QAction* RecordAction = nullptr;  // the file menu's 开始记录 / 停止记录
   receive::TFindDialog* FindDialog1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* N6 = nullptr;
@@ -241,6 +251,10 @@ class TMainForm : public QMainWindow {
   void BuildControls();
   void BindHandlers();
   void BuildMenu();
+  void BuildRecording();
+  void AddRecordEntry(QMenu* menu);
+  void RefreshRecordEntry();
+  void RecordFailed(int errorNumber);
   void BuildReceiver();
   void BuildSender();
   void EndSendsAtClose();
@@ -255,6 +269,9 @@ class TMainForm : public QMainWindow {
   struct ConfirmedSave {
     QString directory, fileName, nameFilter;
   } lastSave_;
+  std::shared_ptr<record::FileRecorder> recorder_;
+  QString recordPath_;
+  QString recordFolder_;  // the folder last chosen for a recording during this run
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
