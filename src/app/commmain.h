@@ -128,6 +128,8 @@ class TMainForm : public QMainWindow {
   void StartRecording(const QString& path, record::FileRecorder::Mode mode);
   void StopRecording();
   bool Recording() const;
+  // Bytes of this recording the system has taken into the file; 0 when none runs.
+  std::uint64_t RecordedBytes() const;
   // The system information dialog, modal.
   void ShowSystemInfo();
 

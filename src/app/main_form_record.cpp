@@ -52,6 +52,10 @@ bool TMainForm::Recording() const {
   return recorder_ != nullptr;
 }
 
+std::uint64_t TMainForm::RecordedBytes() const {
+  return recorder_ ? recorder_->Written() : 0;
+}
+
 void TMainForm::RefreshRecordEntry() {
   if (!recorder_) {
     RecordAction->setText(tr("开始记录(&R)…"));
