@@ -218,12 +218,17 @@ TEST_F(RecordWindowTest, TheRecordingFollowsThePortThroughACloseAndAReopen) {
   // Nothing of the recording is kept: a first close writes the settings file as
   // without it, and the next window does not record.
   form->close();
-  const QList<QByteArray> lines = SettingsText().split('\n');
-  const qsizetype ports = lines.indexOf("[Ports]\r");
-  qsizetype written = 0;
-  for (qsizetype i = 0; i < lines.size(); ++i)
-    if (!lines[i].isEmpty() && !(i > ports && i <= ports + kDevices + 1)) ++written;
-  EXPECT_EQ(written - 1, 20) << SettingsText().toStdString();
+  // The file holds the ports of the fixture, then the window's own lines: their
+  // names are the twenty designed ones.
+  QByteArrayList names;
+  bool ports = false;
+  for (const QByteArray& line : SettingsText().split('\n')) {
+    if (line.startsWith('[')) ports = line == "[Ports]\r";
+    if (!ports && !line.isEmpty()) names << line.split('=').first();
+  }
+  EXPECT_EQ(names.join(' ').toStdString(),
+            "[Form]\r Top Left Width Height Caption [parameter]\r Open InitMax HexGet StopShow "
+            "Clear Show hexSend Interval ComNum Baud Parity DataBits StopBits");
   EXPECT_FALSE(SettingsText().contains("[Tarsimo]"));
   form.reset();
   Start();
