@@ -1,6 +1,7 @@
 #include "record/file_recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,18 +23,27 @@ int OpenFlags(FileRecorder::Mode mode) {
   return common | O_EXCL;
 }
 
-// 0, or the error number of the first failing write.
-int WriteAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t done = ::write(fd, data, n);
+// 0, or the error number of the first failing write; *written counts what the
+// system took.
+int WriteAll(int fd, const char* data, std::size_t n, std::size_t* written) {
+  *written = 0;
+  while (*written < n) {
+    const ssize_t done = ::write(fd, data + *written, n - *written);
     if (done < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    data += done;
-    n -= static_cast<std::size_t>(done);
+    *written += static_cast<std::size_t>(done);
   }
   return 0;
+}
+
+// A file whose last name is gone (it, or its folder, was removed) takes writes
+// that nobody will ever read: that is a failure too.
+int Unlinked(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  return st.st_nlink == 0 ? ENOENT : 0;
 }
 
 }  // namespace
@@ -108,11 +118,12 @@ void FileRecorder::run() {
       block.clear();
       block.swap(pending_);
       lock.unlock();
-      const int e = WriteAll(fd_, block.data(), block.size());
+      std::size_t taken = 0;
+      int e = WriteAll(fd_, block.data(), block.size(), &taken);
+      if (e == 0) e = Unlinked(fd_);
       lock.lock();
-      if (e == 0) {
-        written_ += block.size();
-      } else if (!failed_) {
+      written_ += taken;
+      if (e != 0 && !failed_) {
         failed_ = true;
         pending_.clear();
         pending_.shrink_to_fit();

@@ -10,10 +10,11 @@
 //   disk far slower than a serial line is not foreseen.
 // - PortClosed and Stop wait until every byte handed over so far is written and
 //   fsync() has returned. After Stop the recorder takes nothing more.
-// - The first failing write (a full disk, a file size limit, a folder removed under
-//   a network file system...) ends the recording: the recorder takes nothing more,
-//   the bytes written before stay, and onFailure runs once, on the writer thread,
-//   with the system's error number.
+// - The first failing write (a full disk, a file size limit, an input/output error)
+//   ends the recording, and so does a file that has lost its last name (it or its
+//   folder was removed: ENOENT), which would take bytes nobody could read. The
+//   recorder then takes nothing more, the bytes written before stay, and onFailure
+//   runs once, on the writer thread, with the system's error number.
 
 #include <condition_variable>
 #include <cstdint>

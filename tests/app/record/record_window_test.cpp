@@ -236,33 +236,59 @@ TEST_F(RecordWindowTest, TheRecordingFollowsThePortThroughACloseAndAReopen) {
 }
 
 TEST_F(RecordWindowTest, AFailingWriteStopsTheRecordingWithABoxAndReceivingGoesOn) {
+  constexpr int kLimit = 64 * 1024;
+  struct Case {
+    const char* name;
+    int error;
+    std::function<void(const QString& folder)> afterFirstBytes;
+    qsizetype kept;  // of the bytes after the first; -1: the file is gone
+  };
+  std::unique_ptr<FileSizeLimit> limit;
+  const Case cases[] = {
+      {"the file size limit", EFBIG,
+       [&](const QString&) { limit = std::make_unique<FileSizeLimit>(kLimit); }, kLimit - 5},
+      {"the folder removed", ENOENT, [](const QString& f) { QDir(f).removeRecursively(); }, -1},
+  };
   Start();
   ASSERT_TRUE(LampLimeSoon());
-  const QString path = InFolder(QStringLiteral("limited.log"));
-  constexpr int kLimit = 64 * 1024;
   const QByteArray bytes = PatternBytes(0, 4 * kLimit);
-  std::vector<tarsimo::testing::SeenModal> seen;
-  {
-    FileSizeLimit limit(kLimit);
-    ModalWatcher watcher;
-    form->StartRecording(path, record::FileRecorder::Mode::Create);
-    ASSERT_TRUE(form->Recording());
-    Arrive(bytes);
-    ASSERT_TRUE(WaitUntil([&] { return !form->Recording(); }));
-    ASSERT_TRUE(WaitUntil([&] { return !watcher.Seen().empty(); }));
-    seen = watcher.Seen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString subfolder = InFolder(QString::fromUtf8(c.name));
+    ASSERT_TRUE(QDir().mkpath(subfolder));
+    const QString path = QDir(subfolder).filePath(QStringLiteral("failing.log"));
+    std::vector<tarsimo::testing::SeenModal> seen;
+    form->Btn_CountReset->click();
+    form->Btn_ClearView->click();
+    {
+      ModalWatcher watcher;
+      form->StartRecording(path, record::FileRecorder::Mode::Create);
+      ASSERT_TRUE(form->Recording());
+      Arrive("first");
+      ASSERT_TRUE(WaitUntil([&] { return form->RecordedBytes() == 5; }));
+      c.afterFirstBytes(subfolder);
+      Arrive(bytes);
+      ASSERT_TRUE(WaitUntil([&] { return !form->Recording(); }));
+      ASSERT_TRUE(WaitUntil([&] { return !watcher.Seen().empty(); }));
+      limit.reset();
+      seen = watcher.Seen();
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(path)) << seen[0].text.toStdString();
+    EXPECT_TRUE(seen[0].text.contains(QString::fromLocal8Bit(std::strerror(c.error))))
+        << seen[0].text.toStdString();
+    if (c.kept >= 0) {
+      EXPECT_EQ(FileBytes(path), "first" + bytes.left(c.kept)) << "what was written stays";
+    }
+    EXPECT_EQ(form->RecvCount, bytes.size() + 5);
+    EXPECT_EQ(form->Memo_Show->Model().Size(), static_cast<std::size_t>(bytes.size() + 5));
+    EXPECT_EQ(EntryText().toStdString(), "开始记录(&R)…");
+    Arrive("more");
+    EXPECT_TRUE(form->ComPort1->Open());
+    if (c.kept >= 0) {
+      EXPECT_EQ(FileBytes(path).size(), kLimit);
+    }
   }
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].text.contains(path)) << seen[0].text.toStdString();
-  EXPECT_TRUE(seen[0].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-      << seen[0].text.toStdString();
-  EXPECT_EQ(FileBytes(path), bytes.left(kLimit)) << "what was written stays";
-  EXPECT_EQ(form->RecvCount, bytes.size());
-  EXPECT_EQ(form->Memo_Show->Model().Size(), static_cast<std::size_t>(bytes.size()));
-  EXPECT_EQ(EntryText().toStdString(), "开始记录(&R)…");
-  Arrive("more");
-  EXPECT_TRUE(form->ComPort1->Open());
-  EXPECT_EQ(FileBytes(path).size(), kLimit);
 }
 
 TEST_F(RecordWindowTest, AKilledProgramLeavesAPrefixOfWhatWasSent) {
