@@ -9,8 +9,15 @@
 // 10 ms single-shot timer on the user-interface thread while a steady 1 MB/s
 // arrives (median, p99, max).
 //
+// Then it floods with the display stopped (停止显示) and in text accumulated, each
+// without and with a recording into a file of the temporary folder, and prints the
+// receive rates and the rate at which the recording reaches the file system (bytes
+// the system has taken, from the start of the flood until the last of them).
+//
 // Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
-//   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream.
+//                      [--record-mib N] [--record-only 1]
+//   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
+//   512 MiB per recording run; --record-only 1 runs the recording floods alone.
 // Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
 // scripts/report.sh.
 
@@ -55,6 +62,8 @@ struct Options {
   std::size_t totalBytes = std::size_t{1024} << 20;
   std::size_t blockBytes = std::size_t{64} << 20;
   int steadySeconds = 5;
+  std::size_t recordBytes = std::size_t{512} << 20;
+  bool recordOnly = false;
 };
 
 struct Mode {
@@ -263,6 +272,82 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   std::fflush(stdout);
 }
 
+struct RecordRun {
+  double receiveRate = 0;  // MB/s counted by the window
+  double fileRate = 0;     // MB/s taken by the file system; 0 without a recording
+};
+
+// Floods `bytes` with the display stopped or in text accumulated, recording into
+// `recordPath` unless it is empty.
+RecordRun FloodRecording(TMainForm& form, PtyDevice& device, bool stopShow,
+                         const QString& recordPath, std::size_t bytes) {
+  form.CB_HexGet->setChecked(false);
+  form.CB_Show->setChecked(false);
+  form.CB_StopShow->setChecked(stopShow);
+  form.Btn_ClearView->click();
+  form.Btn_CountReset->click();
+  Drain(form);
+  form.Btn_CountReset->click();
+  if (!recordPath.isEmpty())
+    form.StartRecording(recordPath, tarsimo::record::FileRecorder::Mode::Replace);
+  const auto target = static_cast<std::int32_t>(bytes);
+  QEventLoop loop;
+  const auto start = Clock::now();
+  Clock::time_point received{};
+  form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
+                                  std::uint16_t handle, std::uint16_t data) {
+    form.ComPort1Trigger(cp, msg, handle, data);
+    if (form.RecvCount >= target && received == Clock::time_point{}) {
+      received = Clock::now();
+      loop.quit();
+    }
+  });
+  std::uint64_t recorded = 0;
+  {
+    Feeder feeder(device.masterFd(), Pattern(false), 0);
+    loop.exec();
+  }
+  RecordRun run;
+  run.receiveRate = static_cast<double>(target) / Seconds(received - start) / kMB;
+  if (!recordPath.isEmpty()) {
+    // The bytes received by then are in the file once the writer has caught up.
+    while (form.RecordedBytes() < bytes)
+      QApplication::processEvents(QEventLoop::AllEvents, 1);
+    const auto inFile = Clock::now();
+    recorded = form.RecordedBytes();
+    run.fileRate = static_cast<double>(recorded) / Seconds(inFile - start) / kMB;
+  }
+  Drain(form);
+  if (!recordPath.isEmpty()) {
+    form.StopRecording();
+    QFile::remove(recordPath);
+  }
+  form.ComPort1->SetOnTrigger(
+      [&form](tarsimo::port::TApdComPort& cp, std::uint16_t msg, std::uint16_t handle,
+              std::uint16_t data) { form.ComPort1Trigger(cp, msg, handle, data); });
+  form.CB_StopShow->setChecked(false);
+  return run;
+}
+
+void FloodsWithRecording(TMainForm& form, PtyDevice& device, const QString& folder,
+                         std::size_t bytes) {
+  std::printf("\n== recording, %zu MiB per run\n", bytes >> 20);
+  std::printf("%-22s %14s %14s %14s\n", "view", "recv MB/s", "recv+rec MB/s", "file MB/s");
+  const QString path = QDir(folder).filePath("bench-record.log");
+  for (const bool stopShow : {true, false}) {
+    const char* name = stopShow ? "display stopped" : "text accumulated";
+    const char* key = stopShow ? "stopped" : "text_accumulated";
+    const RecordRun plain = FloodRecording(form, device, stopShow, QString(), bytes);
+    const RecordRun recording = FloodRecording(form, device, stopShow, path, bytes);
+    std::printf("%-22s %14.1f %14.1f %14.1f\n", name, plain.receiveRate, recording.receiveRate,
+                recording.fileRate);
+    std::printf("figure: receive_%s_plain %.1f MB/s -\n", key, plain.receiveRate);
+    std::printf("figure: receive_%s_recording %.1f MB/s -\n", key, recording.receiveRate);
+    std::printf("figure: record_%s_file %.1f MB/s -\n", key, recording.fileRate);
+    std::fflush(stdout);
+  }
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -271,6 +356,10 @@ Options Parse(int argc, char** argv) {
       o.totalBytes = n << 20;
     } else if (std::strcmp(argv[i], "--block-mib") == 0) {
       o.blockBytes = n << 20;
+    } else if (std::strcmp(argv[i], "--record-mib") == 0) {
+      o.recordBytes = n << 20;
+    } else if (std::strcmp(argv[i], "--record-only") == 0) {
+      o.recordOnly = n != 0;
     } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
       o.steadySeconds = static_cast<int>(n);
     } else {
@@ -330,8 +419,10 @@ int main(int argc, char** argv) {
       {"hex, accumulated", true, false, false, "hex_accumulated"},
       {"hex, line by line", true, true, false, "hex_lines"},
   };
-  for (const Mode& mode : modes)
-    Flood(*form, device, painter, mode, options);
+  if (!options.recordOnly)
+    for (const Mode& mode : modes)
+      Flood(*form, device, painter, mode, options);
+  FloodsWithRecording(*form, device, folder.path(), options.recordBytes);
   form->ComPort1->SetOpen(false);
   return 0;
 }

@@ -53,6 +53,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   BuildReceiver();
   BuildSender();
   BindHandlers();
+  BuildRecording();
   BuildMenu();
   DeclareViewChoices();
   ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
@@ -75,6 +76,7 @@ TMainForm::~TMainForm() {
   // The port closes before the controls its trigger writes to are gone.
   delete ComPort1;
   ComPort1 = nullptr;
+  recorder_.reset();  // everything received is in the file
   if (MainForm == this) MainForm = nullptr;
 }
 

@@ -39,6 +39,7 @@
 #include "port/com_port.h"
 #include "portsetup/port_choice_dialog.h"
 #include "portsetup/port_reopen.h"
+#include "record/file_recorder.h"
 
 class QAction;
 class QCheckBox;
@@ -138,6 +139,15 @@ class TMainForm : public QMainWindow {
   void ShowNotice(const QString& text);
   void Btn_CountResetClick();
   void Btn_AboutClick();
+  // 文件 → 开始记录 / 停止记录: asks for a file (append or replace when it exists) and
+  // records every received byte into it, until chosen again.
+  void RecordClick();
+  // Records into `path` without asking (a failure to open shows a box).
+  void StartRecording(const QString& path, record::FileRecorder::Mode mode);
+  void StopRecording();
+  bool Recording() const;
+  // Bytes of this recording the system has taken into the file; 0 when none runs.
+  std::uint64_t RecordedBytes() const;
   // The system information dialog, modal.
   void ShowSystemInfo();
 
@@ -199,6 +209,8 @@ class TMainForm : public QMainWindow {
   QTimer* Timer_AutoSend = nullptr;
   QFileDialog* SaveDialog1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
+  QFileDialog* RecordDialog1 = nullptr;
+  QAction* RecordAction = nullptr;  // the file menu's 开始记录 / 停止记录
   receive::TFindDialog* FindDialog1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* N6 = nullptr;
@@ -272,6 +284,10 @@ class TMainForm : public QMainWindow {
   void DeclareViewChoices();
   void ApplyViewChoices();
   void KeepViewChoices();
+  void BuildRecording();
+  void AddRecordEntry(QMenu* menu);
+  void RefreshRecordEntry();
+  void RecordFailed(int errorNumber);
   void BuildReceiver();
   void BuildSender();
   void EndSendsAtClose();
@@ -289,6 +305,9 @@ class TMainForm : public QMainWindow {
   struct ConfirmedSave {
     QString directory, fileName, nameFilter;
   } lastSave_;
+  std::shared_ptr<record::FileRecorder> recorder_;
+  QString recordPath_;
+  QString recordFolder_;  // the folder last chosen for a recording during this run
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::unique_ptr<SendFileLoading> fileLoading_;

@@ -20,6 +20,7 @@ void TMainForm::BuildMenu() {
   MainMenu& m = *MainMenu1;
 
   command(m.File, tr("保存显示数据(&S)…"), &TMainForm::Btn_SaveViewClick);
+  AddRecordEntry(m.File);
   m.File->addSeparator();
   MainMenu::AddCommand(m.File, tr("退出(&X)"), [this] { close(); });
 

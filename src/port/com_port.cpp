@@ -42,6 +42,7 @@ struct TApdComPort::Impl {
   DeviceResolver resolver;
   PortChooser chooser;
 
+  const std::shared_ptr<SinkSlot> sinkSlot = std::make_shared<SinkSlot>();
   std::shared_ptr<PortSession> session;
   std::unique_ptr<PortThread> thread;
   std::optional<AppliedSettings> applied;
@@ -84,7 +85,7 @@ void TApdComPort::Impl::open() {
   if (devicePath.empty()) throw EBadId();
 
   const tty::LineRequest request{baud, parity, dataBits, stopBits};
-  auto newSession = std::make_shared<PortSession>(++lastSessionId);
+  auto newSession = std::make_shared<PortSession>(++lastSessionId, sinkSlot);
   auto newThread =
       std::make_unique<PortThread>(newSession, noticesFor(newSession->id), devicePath, request);
   const OpenOutcome outcome = newThread->startAndOpen();
@@ -111,6 +112,7 @@ void TApdComPort::Impl::close() {
   thread->wait();
   thread.reset();
   applied.reset();
+  if (const std::shared_ptr<ReceiveSink> sink = sinkSlot->get()) sink->PortClosed();
   shuttingDown = false;
 }
 
@@ -302,6 +304,9 @@ void TApdComPort::SetOnTrigger(TriggerHandler handler) {
 }
 void TApdComPort::SetDeviceResolver(DeviceResolver resolver) {
   impl_->resolver = std::move(resolver);
+}
+void TApdComPort::SetReceiveSink(std::shared_ptr<ReceiveSink> sink) {
+  impl_->sinkSlot->set(std::move(sink));
 }
 void TApdComPort::SetPortChooser(PortChooser chooser) {
   impl_->chooser = std::move(chooser);

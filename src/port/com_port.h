@@ -63,6 +63,11 @@
 //   first completes the close itself, discarding what was still unread, as any
 //   close does; Vanished is still emitted once. The port opens again once the
 //   device is back.
+// - A receive sink (SetReceiveSink) gets every byte the worker reads from the
+//   device, on the worker's thread, in arrival order, before the byte is staged:
+//   whatever the user-interface thread does with it (or not yet). The sink stays
+//   through closes and reopens until it is replaced; each close (a vanished device
+//   included) tells it, on the user-interface thread, once the worker has ended.
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always
@@ -78,6 +83,7 @@
 #include <string_view>
 
 #include "port/port_types.h"
+#include "port/receive_sink.h"
 
 namespace tarsimo::port {
 
@@ -122,6 +128,9 @@ class TApdComPort : public QObject {
 
   void SetOnTrigger(TriggerHandler handler);
   void SetDeviceResolver(DeviceResolver resolver);
+  // Nothing (the default) hands the bytes to the receive buffer alone. The sink
+  // set gets the bytes the worker reads from the next chunk on.
+  void SetReceiveSink(std::shared_ptr<ReceiveSink> sink);
   void SetPortChooser(PortChooser chooser);
 
   std::optional<AppliedSettings> Applied() const;  // while open

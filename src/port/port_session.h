@@ -8,19 +8,46 @@
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "output_buffer.h"
+#include "port/receive_sink.h"
 #include "staging_queue.h"
 
 namespace tarsimo::port {
 
 class PortWorker;
 
+// Where the worker hands the received bytes besides the staging queue; one for the
+// port's life, shared by its sessions, so that a sink follows the port through
+// closes and reopens.
+class SinkSlot {
+ public:
+  void set(std::shared_ptr<ReceiveSink> sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+  }
+  std::shared_ptr<ReceiveSink> get() const {
+    std::lock_guard lock(mutex_);
+    return sink_;
+  }
+  void received(const char* data, std::size_t n) const {
+    std::lock_guard lock(mutex_);
+    if (sink_) sink_->Received(data, n);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<ReceiveSink> sink_;
+};
+
 struct PortSession {
-  explicit PortSession(std::uint64_t sessionId) : id(sessionId) {}
+  PortSession(std::uint64_t sessionId, std::shared_ptr<const SinkSlot> sinkSlot)
+      : id(sessionId), sink(std::move(sinkSlot)) {}
 
   const std::uint64_t id;
+  const std::shared_ptr<const SinkSlot> sink;
   StagingQueue staging;
   OutputBuffer output;
   // False once the device has vanished (set by the worker) or the port closes.

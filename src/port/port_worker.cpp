@@ -129,7 +129,9 @@ void PortWorker::readFromDevice() {
     const std::size_t room = session_->staging.roomOrPause();
     if (room == 0) return;  // Qt's buffer fills, then the kernel holds the rest
     const qint64 n = std::min<qint64>(static_cast<qint64>(room), port_.bytesAvailable());
-    if (session_->staging.append(port_.read(n))) notices_.dataWaiting();
+    QByteArray chunk = port_.read(n);
+    session_->sink->received(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    if (session_->staging.append(std::move(chunk))) notices_.dataWaiting();
   }
 }
 
