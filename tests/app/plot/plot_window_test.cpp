@@ -1,0 +1,265 @@
+// The plot through the real window: the device behind Com1 prints numbers, in
+// columns and in pairs, among lines of words; the plot window (视图 → 绘图) gets
+// every sample whatever the receive view does, through pauses and while it is closed,
+// and its CSV export, its picture and its stored choices show it.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "app/main_menu.h"
+#include "main_form_fixture.h"
+#include "plot/window/plot_window.h"
+#include "settings/ini_file.h"
+
+namespace tarsimo::app::testing {
+namespace {
+
+constexpr int kSeries = 8;
+constexpr std::size_t kHeld = 10000;
+
+// The value of series s (0..7) on numeric line i, as the device prints it; the CSV
+// writes each back as the same text.
+QByteArray Value(int i, int s) {
+  return (s % 2 ? "-" : "") + QByteArray::number(i) + "." + QByteArray::number(s + 1);
+}
+
+// Numeric line i: columns on even lines, pairs named like the header on odd ones.
+QByteArray Line(int i) {
+  QByteArray line;
+  for (int s = 0; s < kSeries; ++s) {
+    if (i % 2)
+      line += QByteArray(1, char('a' + s)) + "=" + Value(i, s) + " ";
+    else
+      line += (s ? "," : "") + Value(i, s);
+  }
+  return line + (i % 3 ? "\r\n" : "\n");
+}
+
+// The header, then numeric lines from..to-1 with a line of words before each 100th.
+QByteArray Lines(int from, int to, bool header = false) {
+  QByteArray text = header ? "a b c d e f g h\r\n" : "";
+  for (int i = from; i < to; ++i)
+    text += (i % 100 ? "" : "status: ok\r\n") + Line(i);
+  return text;
+}
+
+// The CSV rows' cells.
+std::vector<QList<QByteArray>> CsvRows(const QString& path) {
+  QFile file(path);
+  std::vector<QList<QByteArray>> rows;
+  if (!file.open(QIODevice::ReadOnly)) return rows;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) rows.push_back(line.trimmed().split(','));
+  return rows;
+}
+
+class PlotWindowTest : public MainFormTest {
+ protected:
+  plot::PlotWindow* OpenPlot() {
+    for (QAction* entry : form->MainMenu1->View->actions())
+      if (entry->objectName() == QStringLiteral("PlotAction")) entry->trigger();
+    plot::PlotWindow* window = form->Plot();
+    EXPECT_NE(window, nullptr);
+    if (window) {
+      EXPECT_TRUE(WaitUntil([&] { return window->isVisible(); }));
+    }
+    return window;
+  }
+  void Arrive(const QByteArray& bytes) {
+    const std::int32_t before = form->RecvCount;
+    Device(1).write(bytes);
+    ASSERT_TRUE(WaitUntil([&] { return form->RecvCount == before + bytes.size(); }));
+  }
+  // True once the plot holds numeric lines first..last-1 in every series.
+  bool HoldsSoon(plot::PlotWindow* window, int first, int last) {
+    return WaitUntil([&] {
+      const auto& all = window->Store().AllSeries();
+      if (all.size() != kSeries) return false;
+      for (const auto& s : all) {
+        const auto& points = s.points;
+        if (points.Size() != static_cast<std::size_t>(last - first) ||
+            points[points.Size() - 1].row != static_cast<std::uint64_t>(last - 1))
+          return false;
+      }
+      return true;
+    });
+  }
+  // Exports through the button and its dialog.
+  std::vector<QList<QByteArray>> ExportedCsv(plot::PlotWindow* window) {
+    const QString path = InFolder(QStringLiteral("plot.csv"));
+    ModalWatcher watcher([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return ModalWatcher::AnswerDefault(modal);
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    window->findChild<QPushButton*>(QStringLiteral("CsvButton"))->click();
+    return CsvRows(path);
+  }
+  // Every row of the CSV is numeric line first + its index, each value as sent.
+  static void ExpectRows(const std::vector<QList<QByteArray>>& rows, int first, int last) {
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(last - first + 1));
+    EXPECT_EQ(rows[0],
+              (QList<QByteArray>{"sample", "seconds", "a", "b", "c", "d", "e", "f", "g", "h"}));
+    for (int i = first; i < last; ++i) {
+      const QList<QByteArray>& row = rows[static_cast<std::size_t>(i - first + 1)];
+      ASSERT_EQ(row.size(), 2 + kSeries) << i;
+      ASSERT_EQ(row[0], QByteArray::number(i));
+      for (int s = 0; s < kSeries; ++s)
+        ASSERT_EQ(row[2 + s], Value(i, s)) << i << " " << s;
+    }
+  }
+};
+
+TEST_F(PlotWindowTest, LinesInRandomPiecesGiveEverySampleWhateverTheViewDoes) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  const QString recording = InFolder(QStringLiteral("both.log"));
+  form->StartRecording(recording, record::FileRecorder::Mode::Create);
+
+  const QByteArray text = Lines(0, static_cast<int>(kHeld), true);
+  std::mt19937 random(2112);
+  qsizetype at = 0;
+  int piece = 0;
+  while (at < text.size()) {
+    // The view stops, shows hexadecimal and text again meanwhile.
+    if (piece % 40 == 0)
+      QTest::mouseClick((piece / 40) % 2 ? form->CB_HexGet : form->CB_StopShow, Qt::LeftButton);
+    ++piece;
+    const qsizetype n = std::min<qsizetype>(text.size() - at, 1 + random() % 3000);
+    Arrive(text.mid(at, n));
+    at += n;
+  }
+  ASSERT_TRUE(HoldsSoon(window, 0, static_cast<int>(kHeld)));
+  ExpectRows(ExportedCsv(window), 0, static_cast<int>(kHeld));
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("SkippedLabel"))->text(),
+            QStringLiteral("跳过 100 行"));
+  // The recording beside the plot took every byte as well.
+  form->StopRecording();
+  QFile file(recording);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll() == text);
+}
+
+TEST_F(PlotWindowTest, PauseShowsNothingNewAndResumeShowsAllThatCame) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  Arrive(Lines(0, 100, true));
+  ASSERT_TRUE(HoldsSoon(window, 0, 100));
+  auto* pause = window->findChild<QPushButton*>(QStringLiteral("PauseButton"));
+  pause->click();
+  ASSERT_TRUE(window->Paused());
+  EXPECT_EQ(pause->text(), QStringLiteral("继续"));
+  Arrive(Lines(100, 3000));
+  // Every byte has reached the port's takers; the paused plot shows none of it.
+  EXPECT_EQ(window->Store().AllSeries()[0].points.Size(), 100u);
+  pause->click();
+  ASSERT_TRUE(HoldsSoon(window, 0, 3000));
+  ExpectRows(ExportedCsv(window), 0, 3000);
+}
+
+TEST_F(PlotWindowTest, ClosedAndReopenedDuringAFloodItMissesNoLine) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  constexpr int kLines = 30000;
+  const QByteArray text = Lines(0, kLines, true);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (qsizetype at = 0; at < text.size(); at += 4096)
+      Device(1).write(text.mid(at, 4096));
+    done = true;
+  });
+  int reopened = 0;
+  while (!done || reopened < 3) {
+    window->close();
+    RunEventsFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(OpenPlot(), window);
+    RunEventsFor(std::chrono::milliseconds(20));
+    ++reopened;
+  }
+  writer.join();
+  ASSERT_TRUE(WaitUntil([&] { return form->RecvCount == text.size(); }));
+  ASSERT_TRUE(HoldsSoon(window, kLines - static_cast<int>(kHeld), kLines));
+  ExpectRows(ExportedCsv(window), kLines - static_cast<int>(kHeld), kLines);
+}
+
+TEST_F(PlotWindowTest, TheGrabShowsTheCurvesOfTheShownSeries) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  // Lines that arrive together share their time: the sample number spreads them.
+  window->SetXAxis(plot::XAxis::Sample);
+  QByteArray text = "up,down\n";
+  for (int i = 0; i < 300; ++i)
+    text += QByteArray::number(i) + "," + QByteArray::number(300 - i) + "\n";
+  Arrive(text);
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto& all = window->Store().AllSeries();
+    return all.size() == 2 && all[1].points.Size() == 300;
+  }));
+  auto pixels = [&](const QColor& colour) {
+    const QString path = InFolder(QStringLiteral("plot.png"));
+    EXPECT_TRUE(window->ExportPng(path));
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += image.pixelColor(x, y) == colour;
+    return n;
+  };
+  // Each curve crosses the plot from one side to the other.
+  const int width = window->Surface().Widget()->width();
+  EXPECT_GT(pixels(plot::SeriesColour(0)), width / 2);
+  EXPECT_GT(pixels(plot::SeriesColour(1)), width / 2);
+  auto* legendDown = window->findChild<QCheckBox*>(QStringLiteral("LegendEntry1"));
+  ASSERT_NE(legendDown, nullptr);
+  EXPECT_EQ(legendDown->text(), QStringLiteral("down"));
+  legendDown->click();
+  EXPECT_EQ(pixels(plot::SeriesColour(1)), 0);
+  EXPECT_GT(pixels(plot::SeriesColour(0)), width / 2);
+}
+
+TEST_F(PlotWindowTest, ItsChoicesAreStoredOnceChanged) {
+  Start();
+  OpenPlot();
+  form->close();
+  EXPECT_FALSE(SettingsText().contains("Plot"));
+
+  Create();
+  ASSERT_TRUE(Show());
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Axis(), plot::XAxis::Seconds);
+  EXPECT_EQ(window->SamplesHeld(), kHeld);
+  window->SetXAxis(plot::XAxis::Sample);
+  window->SetSamplesHeld(500);
+  form->close();
+  const settings::IniFile ini(settingsPath);
+  EXPECT_EQ(ini.ReadInteger("Tarsimo", "PlotXAxis", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("Tarsimo", "PlotSamples", -1), 500);
+
+  Create();
+  ASSERT_TRUE(Show());
+  window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Axis(), plot::XAxis::Sample);
+  EXPECT_EQ(window->SamplesHeld(), 500u);
+}
+
+}  // namespace
+}  // namespace tarsimo::app::testing
