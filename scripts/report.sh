@@ -8,7 +8,9 @@
 # (and paints after) only the first 200 appends of each block, without the
 # QPlainTextEdit baseline; bench_receive fills 256 MiB of view text per mode in
 # 64 MiB blocks, with 5 s of steady stream; bench_startup makes 10 starts of each
-# kind; bench_settings makes 3 starts and closes with a 100 MB settings file.
+# kind; bench_settings makes 3 starts and closes with a 100 MB settings file;
+# bench_plot runs the plot window 10 s at 1,000 lines a second with 10,000 and with
+# 1,000,000 samples held per series (and Qt Charts beside it where it was built).
 # --full runs each benchmark at its own full sizes (512 MiB flood; every append of
 # 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode), which
 # takes much longer.
@@ -31,7 +33,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-benches=(bench_port bench_textedit bench_receive bench_startup bench_settings)
+benches=(bench_port bench_textedit bench_receive bench_startup bench_settings bench_plot)
 if [ -z "$dir" ]; then
   "$top/scripts/setup.sh"
   "$top/scripts/build.sh" release >/dev/null
@@ -69,13 +71,16 @@ run bench_textedit textedit/bench_textedit "${textedit_args[@]}"
 run bench_receive receive/bench_receive "${receive_args[@]}"
 run bench_startup startup/bench_startup "${startup_args[@]}"
 run bench_settings settings/bench_settings --runs 3
+run bench_plot plot/bench_plot --seconds 10 --surface both
+run bench_plot_million plot/bench_plot --seconds 10 --samples 1000000 --surface ours
 
 # One table from every "figure:" line; a target compares the value with <, <=, >, >=.
 echo
 {
   printf '| figure | value | unit | target | met? |\n|---|---:|---|---|---|\n'
   cat "$out"/bench_port.txt "$out"/bench_textedit.txt "$out"/bench_receive.txt \
-    "$out"/bench_startup.txt "$out"/bench_settings.txt | awk '
+    "$out"/bench_startup.txt "$out"/bench_settings.txt "$out"/bench_plot.txt \
+    "$out"/bench_plot_million.txt | awk '
     $1 == "figure:" {
       name = $2; value = $3; unit = $4; target = $5; met = "-"
       if (target != "-") {

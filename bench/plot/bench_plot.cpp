@@ -5,12 +5,14 @@
 // (the samples held, 10,000 per series by default) before the measured run.
 // Figures per drawing: CPU of the process (getrusage, user + system) as a share of
 // one core, the lateness of a 10 ms timer on the user-interface thread (median, p99,
-// max), and the plot's paints per second.
+// max), the plot's paints per second, and the resident memory that filling the store
+// took, per sample held. Qt Charts is measured where the benchmark was built with it.
 //
 // bench_plot [--seconds N] [--samples N] [--surface ours|charts|both|none|all]
 // (none: the same run with a plot that draws nothing, the cost of all but drawing)
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +28,9 @@
 #include <thread>
 #include <vector>
 
+#if TARSIMO_BENCH_CHARTS
 #include "charts_surface.h"
+#endif
 #include "plot/plot_feed.h"
 #include "plot/window/painter_surface.h"
 #include "plot/window/plot_window.h"
@@ -45,6 +49,16 @@ struct Options {
   std::size_t samples = 10000;
   std::string surface = "both";
 };
+
+std::size_t ResidentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long size = 0, resident = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 double CpuSeconds() {
   rusage usage{};
@@ -84,7 +98,8 @@ struct PaintCounter : QObject {
   }
 };
 
-void Run(const char* key, PlotWindow::SurfaceFactory factory, const Options& options) {
+void Run(std::string key, PlotWindow::SurfaceFactory factory, const Options& options) {
+  if (options.samples != 10000) key += "_" + std::to_string(options.samples);
   auto feed = std::make_shared<PlotFeed>(options.samples);
   PlotWindow window(feed, nullptr, std::move(factory));
   window.SetSamplesHeld(options.samples);
@@ -92,6 +107,8 @@ void Run(const char* key, PlotWindow::SurfaceFactory factory, const Options& opt
   window.show();
   PaintCounter counter;
   window.Surface().PaintedWidget()->installEventFilter(&counter);
+  QApplication::processEvents();
+  const std::size_t residentBefore = ResidentBytes();
 
   // A full store: the steady state of a plot that has run for a while.
   std::uint64_t n = 0;
@@ -100,8 +117,10 @@ void Run(const char* key, PlotWindow::SurfaceFactory factory, const Options& opt
     for (int i = 0; i < 1000 && n < options.samples; ++i)
       block += Line(n++);
     feed->Received(block.data(), block.size());
+    window.Take();
   }
-  window.Take();
+  const double perSample =
+      (double(ResidentBytes()) - double(residentBefore)) / double(options.samples * kSeries);
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 500)
@@ -152,11 +171,15 @@ void Run(const char* key, PlotWindow::SurfaceFactory factory, const Options& opt
   std::printf(
       "%s: %d lines/s of %d values, %zu samples per series held, %d s: CPU %.1f %% of a "
       "core, 10 ms timer lateness median %.2f ms, p99 %.2f ms, max %.2f ms, %.1f paints/s\n",
-      key, kLinesPerSecond, kSeries, options.samples, options.seconds, cpu, at(0.5), at(0.99),
-      lateMs.back(), paints);
-  std::printf("figure: plot_%s_cpu %.1f %% <=20\n", key, cpu);
-  std::printf("figure: plot_%s_timer_lateness_p99 %.2f ms <50\n", key, at(0.99));
-  std::printf("figure: plot_%s_paints %.1f /s -\n", key, paints);
+      key.c_str(), kLinesPerSecond, kSeries, options.samples, options.seconds, cpu, at(0.5),
+      at(0.99), lateMs.back(), paints);
+  std::printf("%s: resident memory %.1f bytes per sample held\n", key.c_str(), perSample);
+  // The bar on the processor holds at the default samples held.
+  std::printf("figure: plot_%s_cpu %.1f %% %s\n", key.c_str(), cpu,
+              options.samples == 10000 ? "<=20" : "-");
+  std::printf("figure: plot_%s_timer_lateness_p99 %.2f ms <50\n", key.c_str(), at(0.99));
+  std::printf("figure: plot_%s_paints %.1f /s -\n", key.c_str(), paints);
+  std::printf("figure: plot_%s_memory %.1f B/sample -\n", key.c_str(), perSample);
   std::fflush(stdout);
 }
 

@@ -7,59 +7,6 @@
 
 namespace tarsimo::plot {
 
-namespace {
-constexpr double kInf = std::numeric_limits<double>::infinity();
-}  // namespace
-
-void PointRing::Push(const Point& p) {
-  if (capacity_ == 0) return;
-  if (points_.size() < capacity_) {
-    points_.push_back(p);
-  } else {
-    const double dropped = points_[head_].value;
-    if (dropped == low_ || dropped == high_) stale_ = true;
-    points_[head_] = p;
-    head_ = head_ + 1 == points_.size() ? 0 : head_ + 1;
-  }
-  // Comparisons with NaN are false, and infinities are left out.
-  if (p.value < low_ && p.value > -kInf) low_ = p.value;
-  if (p.value > high_ && p.value < kInf) high_ = p.value;
-}
-
-bool PointRing::Range(double* low, double* high) const {
-  if (stale_) {
-    low_ = kInf;
-    high_ = -kInf;
-    ForEach([this](const Point& p) {
-      if (p.value < low_ && p.value > -kInf) low_ = p.value;
-      if (p.value > high_ && p.value < kInf) high_ = p.value;
-    });
-    stale_ = false;
-  }
-  *low = low_;
-  *high = high_;
-  return low_ <= high_;
-}
-
-void PointRing::Clear() {
-  points_.clear();
-  points_.shrink_to_fit();
-  head_ = 0;
-  stale_ = true;
-}
-
-void PointRing::SetCapacity(std::size_t capacity) {
-  std::vector<Point> kept;
-  const std::size_t n = std::min(Size(), capacity);
-  kept.reserve(n);
-  for (std::size_t i = Size() - n; i < Size(); ++i)
-    kept.push_back((*this)[i]);
-  points_ = std::move(kept);
-  head_ = 0;
-  capacity_ = capacity;
-  stale_ = true;
-}
-
 void SampleStore::Add(const FeedBatch& batch) {
   if (batch.restarts != restarts_) {
     Clear();

@@ -1,5 +1,6 @@
 #include "plot/window/painter_surface.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <cmath>
 
@@ -12,7 +13,8 @@ namespace {
 // on average) each column is drawn as one vertical span from the column's lowest to
 // its highest value, stretched to the previous column's last value so that the
 // curve stays joined; elsewhere the points are joined by lines, at most four points
-// a column (first, lowest, highest, last).
+// a column (first, lowest, highest, last). With very many points a column the
+// ring's block summaries stand for their points.
 template <XAxis axis>
 void DrawSeriesAlong(QPainter& painter, const PointRing& ring, const PlotRange& r,
                      const QRect& area) {
@@ -55,10 +57,8 @@ void DrawSeriesAlong(QPainter& painter, const PointRing& ring, const PlotRange& 
     if (line.size() == 1) painter.drawPoint(line.front());
     line.clear();
   };
-  ring.ForEach([&](const Point& p) {
-    if (!std::isfinite(p.value)) return flush();
-    const int c = static_cast<int>(left + XOf(p, axis) * sx);
-    const int y = static_cast<int>(std::clamp(bottom - p.value * sy, above, below));
+  auto take = [&](int c, double value) {
+    const int y = static_cast<int>(std::clamp(bottom - value * sy, above, below));
     if (!open || c != column) {
       closeColumn();
       // A column left empty between two points breaks the spans' join.
@@ -71,7 +71,24 @@ void DrawSeriesAlong(QPainter& painter, const PointRing& ring, const PlotRange& 
     low = std::min(low, y);
     high = std::max(high, y);
     last = y;
-  });
+  };
+  auto columnOf = [&](const Point& p) { return static_cast<int>(left + XOf(p, axis) * sx); };
+  auto point = [&](const Point& p) {
+    if (!std::isfinite(p.value)) return flush();
+    take(columnOf(p), p.value);
+  };
+  // Blocks narrower than half a column are taken whole, in their first point's.
+  if (ring.Size() > 2 * PointRing::kBlock * static_cast<std::size_t>(area.width())) {
+    ring.ForEachBlock(point, [&](const Point& from, const Point& to, const PointBlock& block) {
+      const int c = columnOf(from);
+      take(c, from.value);
+      take(c, block.low);
+      take(c, block.high);
+      take(c, to.value);
+    });
+  } else {
+    ring.ForEach(point);
+  }
   flush();
   if (!columns.isEmpty()) painter.drawLines(columns);
 }
@@ -110,6 +127,13 @@ const QStaticText& PainterSurface::Label(double value) {
 }
 
 void PainterSurface::paintEvent(QPaintEvent*) {
+  QElapsedTimer timer;
+  timer.start();
+  Paint();
+  paintMilliseconds_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void PainterSurface::Paint() {
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
   const QFontMetrics metrics(font());

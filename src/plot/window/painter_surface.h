@@ -19,16 +19,19 @@ class PainterSurface : public QWidget, public PlotSurface {
   QWidget* Widget() override { return this; }
   QWidget* PaintedWidget() override { return this; }
   void Show(const SampleStore& store, const PlotLook& look) override;
+  double LastPaintMilliseconds() const override { return paintMilliseconds_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void Paint();
   const QStaticText& Label(double value);
 
   const SampleStore* store_ = nullptr;
   std::map<double, QStaticText> labels_;
   PlotLook look_;
+  double paintMilliseconds_ = 0;
 };
 
 }  // namespace tarsimo::plot

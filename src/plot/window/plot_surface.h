@@ -16,6 +16,9 @@ class PlotSurface {
   // The widget whose paints draw the curves (the surface or a viewport inside it).
   virtual QWidget* PaintedWidget() = 0;
   virtual void Show(const SampleStore& store, const PlotLook& look) = 0;
+  // How long the last paint took, where the surface knows it; the window spaces its
+  // redraws by it.
+  virtual double LastPaintMilliseconds() const { return 0; }
 };
 
 }  // namespace tarsimo::plot

@@ -172,6 +172,7 @@ void PlotWindow::Clear() {
 void PlotWindow::Take() {
   store_.Add(feed_->Take());
   if (store_.Version() != drawnVersion_) Redraw();
+  RunTimer();
 }
 
 void PlotWindow::Redraw() {
@@ -263,7 +264,11 @@ void PlotWindow::RunTimer() {
   }
   const QScreen* shown = screen();
   const double rate = shown && shown->refreshRate() > 1 ? shown->refreshRate() : 60.0;
-  refresh_.start(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
+  // At the screen's rate, or slower when painting takes long (very many points), so
+  // that paints take at most a quarter of the time.
+  const double interval = std::max(1000.0 / rate, 4 * surface_->LastPaintMilliseconds());
+  const int milliseconds = std::min(1000, static_cast<int>(std::lround(interval)));
+  if (!refresh_.isActive() || refresh_.interval() != milliseconds) refresh_.start(milliseconds);
 }
 
 void PlotWindow::showEvent(QShowEvent* event) {
