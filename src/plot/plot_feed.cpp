@@ -107,12 +107,12 @@ std::uint32_t PlotFeed::SeriesOf(const std::string& name, int column) {
 }
 
 void PlotFeed::Bound() {
-  // Trimmed when twice the bound, so that trimming costs little per sample.
-  const std::size_t bound = rowsHeld_ * std::max<std::size_t>(series_.size(), 1);
-  if (pending_.size() <= 2 * bound || rows_ <= rowsHeld_) return;
+  // Trimmed once it spans a quarter more rows than held, so that trimming costs a
+  // few steps a sample.
+  if (pending_.empty() || rows_ - pending_.front().row <= rowsHeld_ + rowsHeld_ / 4) return;
   const std::uint64_t oldestKept = rows_ - rowsHeld_;
-  const auto keep = std::find_if(pending_.begin(), pending_.end(),
-                                 [&](const FeedSample& s) { return s.row >= oldestKept; });
+  const auto keep = std::partition_point(pending_.begin(), pending_.end(),
+                                         [&](const FeedSample& s) { return s.row < oldestKept; });
   pending_.erase(pending_.begin(), keep);
 }
 

@@ -13,9 +13,10 @@
 //   columns. A value in a column with a name goes to the series of that name, which
 //   is also the series of pairs with that name; a column without one is a series of
 //   its own. Series get ids in the order they first get a value, at most kMaxSeries.
-// - The pending batch keeps the samples of the last rowsHeld rows at least (the
-//   store keeps no more per series), so a user-interface thread that takes nothing
-//   for a long while (the plot paused or closed) costs bounded memory.
+// - The pending batch keeps the samples of the last rowsHeld rows, and of at most a
+//   quarter more (the store keeps no more of a series present in every line), so a
+//   user-interface thread that takes nothing for a long while (the plot paused or
+//   closed) costs bounded memory.
 // - One mutex guards everything; the worker holds it while it parses one chunk.
 
 #include <chrono>

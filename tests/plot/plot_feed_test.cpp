@@ -122,7 +122,7 @@ TEST(PlotFeedTest, WhatWaitsKeepsAtLeastTheRowsHeld) {
     Send(feed, std::to_string(i) + "," + std::to_string(i) + "\n");
   const FeedBatch batch = feed.Take();
   ASSERT_GE(batch.samples.size(), 200u);
-  EXPECT_LE(batch.samples.size(), 2 * 200u + 2);
+  EXPECT_LE(batch.samples.size(), 250u + 2);
   EXPECT_EQ(batch.samples.back().row, 999u);
   SampleStore store(100);
   store.Add(batch);

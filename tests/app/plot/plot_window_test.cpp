@@ -232,6 +232,19 @@ TEST_F(PlotWindowTest, TheGrabShowsTheCurvesOfTheShownSeries) {
   legendDown->click();
   EXPECT_EQ(pixels(plot::SeriesColour(1)), 0);
   EXPECT_GT(pixels(plot::SeriesColour(0)), width / 2);
+
+  // Typed limits above every value leave nothing to see; back to automatic, the
+  // curve is there again.
+  auto* autoY = window->findChild<QCheckBox*>(QStringLiteral("AutoYBox"));
+  autoY->click();
+  for (auto [name, limit] : {std::pair{"YMinEdit", "1000"}, std::pair{"YMaxEdit", "2e3"}}) {
+    auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+    edit->setText(QString::fromLatin1(limit));
+    emit edit->editingFinished();
+  }
+  EXPECT_EQ(pixels(plot::SeriesColour(0)), 0);
+  autoY->click();
+  EXPECT_GT(pixels(plot::SeriesColour(0)), width / 2);
 }
 
 TEST_F(PlotWindowTest, ItsChoicesAreStoredOnceChanged) {
