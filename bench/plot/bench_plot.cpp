@@ -205,8 +205,12 @@ int main(int argc, char** argv) {
         "ours",
         [](QWidget* parent) { return std::make_unique<tarsimo::plot::PainterSurface>(parent); },
         options);
+#if TARSIMO_BENCH_CHARTS
   if (options.surface == "charts" || options.surface == "both" || options.surface == "all")
     Run(
         "charts", [](QWidget* parent) { return std::make_unique<ChartsSurface>(parent); }, options);
+#else
+  if (options.surface == "charts") std::fprintf(stderr, "bench_plot: built without Qt Charts\n");
+#endif
   return 0;
 }
