@@ -77,11 +77,7 @@ class RecordWindowTest : public MainFormTest {
     });
     form->RecordAction->trigger();
   }
-  void Arrive(const QByteArray& bytes) {
-    const std::int32_t before = form->RecvCount;
-    Device(1).write(bytes);
-    ASSERT_TRUE(WaitUntil([&] { return form->RecvCount == before + bytes.size(); }));
-  }
+  void Arrive(const QByteArray& bytes) { MainFormTest::Arrive(bytes.toStdString()); }
   QString EntryText() {
     emit form->MainMenu1->File->aboutToShow();
     return form->RecordAction->text();
