@@ -10,6 +10,7 @@
 
 #include "about/about.h"
 #include "app/clock_text.h"
+#include "app/port_lines.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
 #include "blocked_close_filter.h"
@@ -56,6 +57,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   BuildRecording();
   BuildMenu();
   DeclareViewChoices();
+  portLines_ = new PortLines(*this);
   ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
     if (!resolver_) return std::nullopt;
     return resolver_(n);
@@ -163,6 +165,7 @@ void TMainForm::FormCreate() {
   settings::FormCreate(ini, form);
   addedChoices_->Load(ini);
   ApplyViewChoices();
+  portLines_->Apply();
   *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
   form.KeepWithinReach();
 }

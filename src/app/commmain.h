@@ -79,6 +79,7 @@ namespace tarsimo::app {
 
 class BlockedCloseFilter;
 class MainMenu;
+class PortLines;
 class SendFileLoading;
 class TShape;
 class TStatusBar;
@@ -296,6 +297,7 @@ class TMainForm : public QMainWindow {
   portsetup::PortBoxReading ReadPortBox() const;
   void RefreshPortTooltips();
 
+  PortLines* portLines_ = nullptr;  // the control lines' entries and lamps (port_lines.h)
   std::unique_ptr<receive::Receiver> receiver_;
   QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   settings::AddedSetting<bool>* timestampsSetting_ = nullptr;
