@@ -21,7 +21,7 @@ struct TApdComPort::Impl {
   explicit Impl(TApdComPort& owner) : q(owner) {}
 
   bool isOpen() const { return session && session->deviceOpen.load(); }
-  void open();
+  void open(std::string devicePath = {});
   void close();
   void reopenIfOpen();
   bool reapVanished();
@@ -83,9 +83,9 @@ WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
   return notices;
 }
 
-void TApdComPort::Impl::open() {
-  std::string devicePath;
-  if (comNumber == 0) {
+void TApdComPort::Impl::open(std::string devicePath) {
+  // A path given by the caller is opened as it is.
+  if (devicePath.empty() && comNumber == 0) {
     if (!chooser) throw ENoPortSelected();
     const PortChooser ask = chooser;  // a copy: the dialog's own loop may replace it
     const std::optional<PortChoice> choice = ask();
@@ -93,7 +93,7 @@ void TApdComPort::Impl::open() {
     if (session) return;  // opened meanwhile, from inside that loop
     if (choice->comNumber != 0) comNumber = choice->comNumber;
     devicePath = choice->devicePath;
-  } else {
+  } else if (devicePath.empty()) {
     const DeviceResolver resolve = resolver;
     const std::optional<std::string> path = resolve ? resolve(comNumber) : std::nullopt;
     if (path) devicePath = *path;
@@ -111,6 +111,7 @@ void TApdComPort::Impl::open() {
   thread = std::move(newThread);
   applied = outcome.applied;
   setInput(outcome.inputLines);
+  if (!destroying) emit q.Opened();
 }
 
 void TApdComPort::Impl::setInput(InputLines lines) {
@@ -271,6 +272,14 @@ void TApdComPort::SetOpen(bool open) {
   } else {
     impl_->close();
   }
+}
+
+void TApdComPort::OpenDevice(const std::string& devicePath) {
+  if (impl_->shuttingDown) return;
+  impl_->reapVanished();
+  if (impl_->session) return;
+  if (devicePath.empty()) throw EBadId();
+  impl_->open(devicePath);
 }
 
 std::uint16_t TApdComPort::ComNumber() const {

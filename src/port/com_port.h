@@ -121,6 +121,10 @@ class TApdComPort : public QObject {
 
   bool Open() const;
   void SetOpen(bool open);
+  // Opens the device at `devicePath` with the current settings, whatever ComNumber
+  // names (a device that came back under another name); fails as SetOpen(true) does.
+  // Nothing when the port is open.
+  void OpenDevice(const std::string& devicePath);
 
   std::uint16_t ComNumber() const;
   void SetComNumber(std::uint16_t n);
@@ -176,6 +180,8 @@ class TApdComPort : public QObject {
   void Vanished(const QString& devicePath);
   // InputLines() changed: a line moved, or the port opened or closed.
   void LinesChanged();
+  // An opening succeeded; Applied() names the device.
+  void Opened();
 
  private:
   struct Impl;
