@@ -23,6 +23,7 @@
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
+#include "reconnect/auto_reconnect.h"
 #include "reconnect/hotplug_watch.h"
 #include "send_file_loading.h"
 #include "settings/added_settings.h"
@@ -253,10 +254,10 @@ void TMainForm::chk_PortCloseClick() {
 void TMainForm::ComPort1Vanished(const QString& devicePath) {
   // The lamp turns red at the next tick; the notice says why.
   const std::uint16_t n = ComPort1->ComNumber();
-  if (n == 0)
-    ShowNotice(tr("串口已断开：%1").arg(devicePath));
-  else
-    ShowNotice(tr("串口已断开：Com%1 (%2)").arg(n).arg(devicePath));
+  QString notice = n == 0 ? tr("串口已断开：%1").arg(devicePath)
+                          : tr("串口已断开：Com%1 (%2)").arg(n).arg(devicePath);
+  if (portReturn_->Reconnect().Enabled()) notice += tr("，等待设备返回");
+  ShowNotice(notice);
 }
 
 void TMainForm::ComPort1Returned(const QString& devicePath) {

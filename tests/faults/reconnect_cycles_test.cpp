@@ -68,6 +68,9 @@ TEST_F(ReconnectWindowTest, EveryReturnReopensThePortAndItsBytesAreShown) {
     SCOPED_TRACE(::testing::Message() << "cycle " << cycle);
     ASSERT_TRUE(Vanish());
     if (cycle % 10 == 0) {
+      EXPECT_TRUE(WaitUntil([&] {
+        return form->StatusBar->PanelText(3).endsWith(QStringLiteral("，等待设备返回"));
+      })) << form->StatusBar->PanelText(3).toStdString();
       // Away: a send says so, and the waiting costs nothing (once the tries that
       // follow the vanish are over).
       form->SendMemo->SetText("while away");
