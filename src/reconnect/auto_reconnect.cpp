@@ -21,7 +21,6 @@ AutoReconnect::AutoReconnect(port::TApdComPort& port, HotplugWatch& watch, Devic
                              QObject* parent)
     : QObject(parent), port_(port), watch_(watch), places_(std::move(places)) {
   retry_.setSingleShot(true);
-  retry_.setInterval(kRetryMs);
   connect(&retry_, &QTimer::timeout, this, &AutoReconnect::attempt);
   connect(&port_, &port::TApdComPort::Opened, this, [this] {
     endWatch();
@@ -70,6 +69,7 @@ void AutoReconnect::onVanished(const QString& devicePath) {
 void AutoReconnect::onEvent() {
   if (!gone_) return;
   retriesLeft_ = kRetries;
+  slowRetriesLeft_ = kSlowRetries;
   attempt();
 }
 
@@ -94,7 +94,13 @@ void AutoReconnect::attempt() {
       return;
     }
   }
-  if (retriesLeft_-- > 0) retry_.start();
+  if (retriesLeft_ > 0) {
+    --retriesLeft_;
+    retry_.start(kRetryMs);
+  } else if (path && slowRetriesLeft_ > 0) {
+    --slowRetriesLeft_;
+    retry_.start(kSlowRetryMs);
+  }
 }
 
 void AutoReconnect::endWatch() {

@@ -9,8 +9,11 @@
 // - The watch waits on the hot-plug events (hotplug_watch.h), with the folder of
 //   the device's path held, so that a re-pointed link or a new node is seen; it
 //   does not poll. At each event, and then every 100 ms for a second after it (a
-//   node can come before it may be opened), it looks for the device and tries to
-//   open it; a failure is kept silent and waits for the next event.
+//   node can come before sysfs tells of it, or before it may be opened), it looks
+//   for the device and tries to open it. A device found that still cannot be
+//   opened (another program probes it, as a modem manager does with a new
+//   adapter) is tried once a second for 20 seconds more. Failures are kept silent;
+//   then the watch waits for the next event.
 // - The watch ends when the port opens again (by itself or by the user), when the
 //   port number changes (the user picked another port), or when the choice is
 //   switched off. While the window wants the port closed (MayOpen false) nothing is
@@ -42,6 +45,8 @@ class AutoReconnect : public QObject {
  public:
   static constexpr int kRetryMs = 100;
   static constexpr int kRetries = 10;
+  static constexpr int kSlowRetryMs = 1000;
+  static constexpr int kSlowRetries = 20;
 
   AutoReconnect(port::TApdComPort& port, HotplugWatch& watch, DevicePlaces places = {},
                 QObject* parent = nullptr);
@@ -74,6 +79,7 @@ class AutoReconnect : public QObject {
   QString heldFolder_;
   QTimer retry_;
   int retriesLeft_ = 0;
+  int slowRetriesLeft_ = 0;
 };
 
 }  // namespace tarsimo::reconnect

@@ -3,6 +3,8 @@
 // its old name), or nodes of a sysfs tree of the test's own (an adapter that comes
 // back under another name). The watch hears of them through its folder watch.
 
+#include <sys/file.h>
+
 #include <QSignalSpy>
 #include <ctime>
 #include <filesystem>
@@ -109,6 +111,24 @@ TEST_F(AutoReconnectTest, PortReopensWhenTheDeviceComesBackAtItsPathWithTheCpuId
     EXPECT_EQ(port.Applied()->baud, 57600);  // the settings it had
     ExpectTraffic(QByteArray::number(cycle));
   }
+}
+
+// A returned device that another program holds for a while (a modem manager
+// probing a new adapter) is opened once it lets go, with no further event.
+TEST_F(AutoReconnectTest, DeviceHeldAtItsReturnIsOpenedOnceReleased) {
+  reconnect.SetEnabled(true);
+  PointLinkAt(NewDevice().slavePath());
+  port.SetOpen(true);
+  QSignalSpy vanished(&port, &port::TApdComPort::Vanished);
+  ASSERT_TRUE(Vanish(vanished));
+  PtyDevice& back = NewDevice();
+  ASSERT_EQ(::flock(back.slaveFd(), LOCK_EX | LOCK_NB), 0);
+  PointLinkAt(back.slavePath());
+  RunEventsFor(1500ms);  // past the first second of tries after the event
+  EXPECT_FALSE(port.Open());
+  ASSERT_EQ(::flock(back.slaveFd(), LOCK_UN), 0);
+  ASSERT_TRUE(WaitUntil([&] { return port.Open(); }));
+  ExpectTraffic("after the holder");
 }
 
 TEST_F(AutoReconnectTest, NoWatchWithoutTheChoiceAndSwitchingItOffEndsOne) {
