@@ -120,6 +120,8 @@ void TApdComPort::Impl::setInput(InputLines lines) {
   if (!destroying) emit q.LinesChanged();
 }
 
+// Runs f(LineControl&) on the connection's thread while the port is open; the line
+// operations need nothing of the worker but that interface.
 template <class F>
 bool TApdComPort::Impl::onOpenWorker(F f) {
   reapVanished();
@@ -337,20 +339,20 @@ bool TApdComPort::Dtr() const {
 }
 void TApdComPort::SetDtr(bool raised) {
   impl_->output.dtr = raised;
-  impl_->onOpenWorker([lines = impl_->output](PortWorker& w) { w.SetOutputLines(lines); });
+  impl_->onOpenWorker([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
 }
 bool TApdComPort::Rts() const {
   return impl_->output.rts;
 }
 void TApdComPort::SetRts(bool raised) {
   impl_->output.rts = raised;
-  impl_->onOpenWorker([lines = impl_->output](PortWorker& w) { w.SetOutputLines(lines); });
+  impl_->onOpenWorker([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
 }
 bool TApdComPort::PulseLines(std::chrono::milliseconds length) {
-  return impl_->onOpenWorker([length](PortWorker& w) { w.PulseOutputLines(length); });
+  return impl_->onOpenWorker([length](LineControl& c) { c.PulseOutputLines(length); });
 }
 bool TApdComPort::SendBreak(std::chrono::milliseconds length) {
-  return impl_->onOpenWorker([length](PortWorker& w) { w.SendBreak(length); });
+  return impl_->onOpenWorker([length](LineControl& c) { c.SendBreak(length); });
 }
 InputLines TApdComPort::Lines() const {
   return impl_->input;
