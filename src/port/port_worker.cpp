@@ -59,9 +59,12 @@ PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notic
   });
   inputWatch_.setInterval(kInputLinesPeriod);
   connect(&inputWatch_, &QTimer::timeout, this, &PortWorker::readInputLines);
+  // The pulse and the break last as long as asked, not a coarse timer's slack more.
   pulse_.setSingleShot(true);
+  pulse_.setTimerType(Qt::PreciseTimer);
   connect(&pulse_, &QTimer::timeout, this, &PortWorker::endPulse);
   break_.setSingleShot(true);
+  break_.setTimerType(Qt::PreciseTimer);
   connect(&break_, &QTimer::timeout, this, &PortWorker::endBreak);
 }
 
