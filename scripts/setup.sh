@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
   qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev libudev-dev
   libgtest-dev libgmock-dev
+  qt6-charts-dev  # the plot benchmark's comparison with Qt Charts
   fonts-wqy-zenhei
   unrtf
   xvfb openbox libx11-dev

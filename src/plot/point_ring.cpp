@@ -22,6 +22,10 @@ PointRing::PointRing(std::size_t capacity)
 void PointRing::Push(const Point& p) {
   if (capacity_ == 0) return;
   if (points_.size() < capacity_) {
+    // Grown by doubling up to the capacity and no further, so that a full ring
+    // takes capacity points and not up to twice as many.
+    if (points_.size() == points_.capacity())
+      points_.reserve(std::min(capacity_, std::max<std::size_t>(kBlock, 2 * points_.size())));
     points_.push_back(p);
   } else {
     const double dropped = points_[head_].value;

@@ -1,5 +1,6 @@
 #include "plot/window/plot_window.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -20,6 +20,7 @@
 
 #include "plot/window/painter_surface.h"
 #include "plot/window/series_text.h"
+#include "plot/window/whole_file.h"
 
 namespace tarsimo::plot {
 namespace {
@@ -222,39 +223,46 @@ void PlotWindow::ReadYLimits() {
   surface_->Show(store_, look_);
 }
 
-bool PlotWindow::ExportCsv(const QString& path) const {
+bool PlotWindow::ExportCsv(const QString& path, QString* error) const {
   const std::string text = store_.Csv(SeriesBytes);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(text.data(), static_cast<qint64>(text.size()));
-  return file.commit();
+  return WriteWholeFile(path, QByteArrayView(text.data(), static_cast<qsizetype>(text.size())),
+                        error);
 }
 
-bool PlotWindow::ExportPng(const QString& path) {
+bool PlotWindow::ExportPng(const QString& path, QString* error) {
   surface_->Show(store_, look_);
-  return surface_->Widget()->grab().save(path, "PNG");
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!surface_->Widget()->grab().save(&buffer, "PNG")) {
+    if (error) *error = tr("无法生成图片");
+    return false;
+  }
+  return WriteWholeFile(path, png, error);
 }
 
 void PlotWindow::AskCsv() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("导出 CSV"), QDir(exportFolder_).filePath(QStringLiteral("plot.csv")),
-      QStringLiteral("*.csv (*.csv)"), nullptr, QFileDialog::DontUseNativeDialog);
-  if (path.isEmpty()) return;
-  exportFolder_ = QFileInfo(path).absolutePath();
-  if (!ExportCsv(path))
-    QMessageBox::warning(this, windowTitle(),
-                         tr("无法写入文件 %1。").arg(QDir::toNativeSeparators(path)));
+  AskExport(tr("导出 CSV"), QStringLiteral("plot.csv"),
+            [this](const QString& path, QString* error) { return ExportCsv(path, error); });
 }
 
 void PlotWindow::AskPng() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("导出 PNG"), QDir(exportFolder_).filePath(QStringLiteral("plot.png")),
-      QStringLiteral("*.png (*.png)"), nullptr, QFileDialog::DontUseNativeDialog);
+  AskExport(tr("导出 PNG"), QStringLiteral("plot.png"),
+            [this](const QString& path, QString* error) { return ExportPng(path, error); });
+}
+
+void PlotWindow::AskExport(const QString& title, const QString& name,
+                           const std::function<bool(const QString&, QString*)>& write) {
+  const QString suffix = QFileInfo(name).suffix();
+  const QString path = QFileDialog::getSaveFileName(this, title, QDir(exportFolder_).filePath(name),
+                                                    QStringLiteral("*.%1 (*.%1)").arg(suffix),
+                                                    nullptr, QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return;
   exportFolder_ = QFileInfo(path).absolutePath();
-  if (!ExportPng(path))
+  QString error;
+  if (!write(path, &error))
     QMessageBox::warning(this, windowTitle(),
-                         tr("无法写入文件 %1。").arg(QDir::toNativeSeparators(path)));
+                         tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
 }
 
 void PlotWindow::RunTimer() {

@@ -52,9 +52,11 @@ class PlotWindow : public QWidget {
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
   void Clear();
-  // What the store holds; false when the file cannot be written.
-  bool ExportCsv(const QString& path) const;
-  bool ExportPng(const QString& path);
+  // What the store holds, and the picture of the curves. Each file is written whole
+  // or not at all (a file there before stays as it was); on failure false, with the
+  // system's reason in *error.
+  bool ExportCsv(const QString& path, QString* error = nullptr) const;
+  bool ExportPng(const QString& path, QString* error = nullptr);
 
   const SampleStore& Store() const { return store_; }
   PlotSurface& Surface() { return *surface_; }
@@ -78,6 +80,9 @@ class PlotWindow : public QWidget {
   void RunTimer();
   void AskCsv();
   void AskPng();
+  // Asks for a file name, `name` in the folder chosen last, and writes it.
+  void AskExport(const QString& title, const QString& name,
+                 const std::function<bool(const QString&, QString*)>& write);
 
   std::shared_ptr<PlotFeed> feed_;
   SampleStore store_;

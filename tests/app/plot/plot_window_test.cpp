@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <atomic>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -18,9 +20,16 @@
 #include "main_form_fixture.h"
 #include "plot/window/plot_window.h"
 #include "settings/ini_file.h"
+#include "support/file_helpers.h"
+#include "support/file_size_limit.h"
 
 namespace tarsimo::app::testing {
 namespace {
+
+using tarsimo::testing::FileSizeLimit;
+using tarsimo::testing::NamesIn;
+using tarsimo::testing::ReadBytes;
+using tarsimo::testing::WriteBytes;
 
 constexpr int kSeries = 8;
 constexpr std::size_t kHeld = 10000;
@@ -92,16 +101,30 @@ class PlotWindowTest : public MainFormTest {
       return true;
     });
   }
-  // Exports through the button and its dialog.
-  std::vector<QList<QByteArray>> ExportedCsv(plot::PlotWindow* window) {
-    const QString path = InFolder(QStringLiteral("plot.csv"));
+  // Exports through the button and its dialog, answering it with `path` (and yes to
+  // replacing a file there); the texts of the message boxes that followed.
+  static QStringList ExportThrough(plot::PlotWindow* window, const char* button,
+                                   const QString& path) {
+    QStringList boxes;
     ModalWatcher watcher([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box && qobject_cast<QFileDialog*>(box->parentWidget())) {
+        box->button(QMessageBox::Yes)->click();
+        return;
+      }
+      if (box) boxes << box->text();
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (!dialog) return ModalWatcher::AnswerDefault(modal);
       dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-      static_cast<QDialog*>(dialog)->accept();
+      // Later, so that the watcher answers the dialog's own question meanwhile.
+      QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
     });
-    window->findChild<QPushButton*>(QStringLiteral("CsvButton"))->click();
+    window->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    return boxes;
+  }
+  std::vector<QList<QByteArray>> ExportedCsv(plot::PlotWindow* window) {
+    const QString path = InFolder(QStringLiteral("plot.csv"));
+    EXPECT_EQ(ExportThrough(window, "CsvButton", path), QStringList());
     return CsvRows(path);
   }
   // Every row of the CSV is numeric line first + its index, each value as sent.
@@ -245,6 +268,48 @@ TEST_F(PlotWindowTest, TheGrabShowsTheCurvesOfTheShownSeries) {
   EXPECT_EQ(pixels(plot::SeriesColour(0)), 0);
   autoY->click();
   EXPECT_GT(pixels(plot::SeriesColour(0)), width / 2);
+}
+
+TEST_F(PlotWindowTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesEverythingAsItWas) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  Arrive(Lines(0, 2000, true));
+  ASSERT_TRUE(HoldsSoon(window, 0, 2000));
+  const QString earlier = InFolder(QStringLiteral("earlier"));
+  WriteBytes(earlier.toStdString(), "what was there before\n");
+  const std::vector<std::string> files = NamesIn(InFolder({}).toStdString());
+
+  struct Case {
+    const char* button;
+    QString path;
+    rlim_t sizeLimit;  // 0: none
+  };
+  const Case cases[] = {
+      {"CsvButton", InFolder(QStringLiteral("no-such-folder/plot.csv")), 0},
+      {"PngButton", InFolder(QStringLiteral("no-such-folder/plot.png")), 0},
+      // A full disk: the write stops part way.
+      {"CsvButton", earlier, 4096},
+      {"PngButton", earlier, 512},
+  };
+  for (const Case& c : cases) {
+    QStringList boxes;
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.sizeLimit) limit.emplace(c.sizeLimit);
+      boxes = ExportThrough(window, c.button, c.path);
+    }
+    EXPECT_EQ(ReadBytes(earlier.toStdString()), "what was there before\n") << c.button;
+    EXPECT_EQ(NamesIn(InFolder({}).toStdString()), files) << c.button;
+    ASSERT_EQ(boxes.size(), 1) << c.button << " " << c.path.toStdString();
+    // The path and the system's reason.
+    const QString said = QStringLiteral("无法写入文件 %1：").arg(c.path);
+    EXPECT_TRUE(boxes[0].startsWith(said) && boxes[0].size() > said.size())
+        << boxes[0].toStdString();
+  }
+  // The plot has kept everything: an export that can be written has it all.
+  ExpectRows(ExportedCsv(window), 0, 2000);
 }
 
 TEST_F(PlotWindowTest, ItsChoicesAreStoredOnceChanged) {
