@@ -25,6 +25,8 @@ port::ReceiveFanout& TMainForm::ReceiveTakers() {
 }
 
 void TMainForm::AddPlotEntry(QMenu* menu) {
+  // Made now, so that the takers know from the port's first byte where a line ends.
+  ReceiveTakers();
   plotAxisSetting_ = &addedChoices_->DeclareInteger("PlotXAxis", 0);
   plotSamplesSetting_ =
       &addedChoices_->DeclareInteger("PlotSamples", static_cast<int>(plot::kDefaultSamplesHeld));

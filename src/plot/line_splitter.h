@@ -2,6 +2,7 @@
 // Cuts received bytes into lines at LF, whatever pieces they arrive in; the CR of a
 // CR LF stays on the line (the line parser takes it as a blank). A line longer than
 // kMaxLineBytes is not kept: it is reported once, as too long, when its end comes.
+// Bytes of a line whose beginning was not seen (SkipToLineEnd) are dropped unreported.
 
 #include <cstddef>
 #include <string>
@@ -18,6 +19,12 @@ class LineSplitter {
   void Feed(std::string_view bytes, F&& line) {
     while (!bytes.empty()) {
       const std::size_t end = bytes.find('\n');
+      if (skipping_) {
+        if (end == std::string_view::npos) return;
+        skipping_ = false;
+        bytes.remove_prefix(end + 1);
+        continue;
+      }
       const std::string_view piece = bytes.substr(0, end);
       Keep(piece);
       if (end == std::string_view::npos) return;
@@ -26,6 +33,12 @@ class LineSplitter {
       bytes.remove_prefix(end + 1);
     }
   }
+  // Drops the line in progress and the rest of it, up to its end.
+  void SkipToLineEnd() {
+    Reset();
+    skipping_ = true;
+  }
+  bool InLine() const { return skipping_ || tooLong_ || !partial_.empty(); }
   // The line begun and not ended, as if its end had come.
   template <class F>
   void Finish(F&& line) {
@@ -35,6 +48,7 @@ class LineSplitter {
   void Reset() {
     partial_.clear();
     tooLong_ = false;
+    skipping_ = false;
   }
 
  private:
@@ -51,6 +65,7 @@ class LineSplitter {
 
   std::string partial_;
   bool tooLong_ = false;
+  bool skipping_ = false;
 };
 
 }  // namespace tarsimo::plot

@@ -26,6 +26,11 @@ void PlotFeed::PortClosed() {
   splitter_.Finish([&](std::string_view text, bool tooLong) { Line(text, tooLong, seconds); });
 }
 
+void PlotFeed::Joined(int lastByte) {
+  std::lock_guard lock(mutex_);
+  if (lastByte != -1 && lastByte != '\n') splitter_.SkipToLineEnd();
+}
+
 FeedBatch PlotFeed::Take() {
   std::lock_guard lock(mutex_);
   FeedBatch batch;
@@ -38,7 +43,10 @@ FeedBatch PlotFeed::Take() {
 
 void PlotFeed::Restart() {
   std::lock_guard lock(mutex_);
-  splitter_.Reset();
+  if (splitter_.InLine())
+    splitter_.SkipToLineEnd();
+  else
+    splitter_.Reset();
   pending_.clear();
   start_ = std::chrono::steady_clock::now();
   rows_ = 0;

@@ -17,6 +17,10 @@
 //   quarter more (the store keeps no more of a series present in every line), so a
 //   user-interface thread that takes nothing for a long while (the plot paused or
 //   closed) costs bounded memory.
+// - Only whole lines count. A plot that joins a running port within a line
+//   (ReceiveSink::Joined) starts after that line's end, and a restart drops the
+//   line in progress with the rest of it, as it arrives: the tail of a line would
+//   put its values in the wrong columns, or pass for a header.
 // - One mutex guards everything; the worker holds it while it parses one chunk.
 
 #include <chrono>
@@ -59,11 +63,13 @@ class PlotFeed : public port::ReceiveSink {
 
   void Received(const char* data, std::size_t n) override;
   void PortClosed() override;
+  void Joined(int lastByte) override;
 
   // The samples since the last take, and what is known of the series.
   FeedBatch Take();
-  // Drops the pending samples and the line in progress; rows, seconds and the count
-  // of skipped lines start again from 0. The series and the header stay.
+  // Drops the pending samples and the line in progress (up to its end, whenever that
+  // comes); rows, seconds and the count of skipped lines start again from 0. The
+  // series and the header stay.
   void Restart();
   void SetRowsHeld(std::size_t rows);
 

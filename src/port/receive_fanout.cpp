@@ -6,6 +6,7 @@ namespace tarsimo::port {
 
 void ReceiveFanout::Add(std::shared_ptr<ReceiveSink> sink) {
   std::lock_guard lock(mutex_);
+  sink->Joined(lastByte_);
   sinks_.push_back(std::move(sink));
 }
 
@@ -16,6 +17,7 @@ void ReceiveFanout::Remove(const ReceiveSink* sink) {
 
 void ReceiveFanout::Received(const char* data, std::size_t n) {
   std::lock_guard lock(mutex_);
+  if (n > 0) lastByte_ = static_cast<unsigned char>(data[n - 1]);
   for (const auto& sink : sinks_)
     sink->Received(data, n);
 }
@@ -26,6 +28,7 @@ void ReceiveFanout::PortClosed() {
   {
     std::lock_guard lock(mutex_);
     sinks = sinks_;
+    lastByte_ = -1;
   }
   for (const auto& sink : sinks)
     sink->PortClosed();

@@ -1,7 +1,9 @@
 #pragma once
 // Several takers of the received bytes on one port: the port's single receive sink
 // hands every chunk and every close to each taker added, in the order added.
-// Removing a taker returns once no chunk is being handed to it any more.
+// Removing a taker returns once no chunk is being handed to it any more. A taker
+// added is told the last byte handed before it (ReceiveSink::Joined), so that one
+// that reads lines knows whether it comes in within a line.
 
 #include <memory>
 #include <mutex>
@@ -22,6 +24,7 @@ class ReceiveFanout : public ReceiveSink {
  private:
   std::mutex mutex_;
   std::vector<std::shared_ptr<ReceiveSink>> sinks_;
+  int lastByte_ = -1;  // since the port opened
 };
 
 }  // namespace tarsimo::port

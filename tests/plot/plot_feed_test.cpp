@@ -1,14 +1,18 @@
 // The plot's taker of the received bytes: lines in any pieces, the header, skipped
-// lines, the series' limit, restarts and the bound on what waits for the window.
+// lines, the series' limit, restarts, joining a running port and the bound on what
+// waits for the window.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "plot/plot_feed.h"
 #include "plot/sample_store.h"
+#include "port/receive_fanout.h"
 
 namespace tarsimo::plot {
 namespace {
@@ -108,12 +112,51 @@ TEST(PlotFeedTest, RestartDropsWhatWaitsAndNumbersAgainFromZero) {
   PlotFeed feed;
   Send(feed, "a,b\n1,2\n3,4\nx\n5");
   feed.Restart();
-  Send(feed, "6,7\n");
-  const FeedBatch batch = feed.Take();
-  EXPECT_EQ(Samples(batch), (std::vector<std::string>{"0:0:6", "1:0:7"}));
+  // "6,7" ends the line "5" begun before the restart: it goes with it.
+  Send(feed, "6,7\n8,9\n");
+  FeedBatch batch = feed.Take();
+  EXPECT_EQ(Samples(batch), (std::vector<std::string>{"0:0:8", "1:0:9"}));
   EXPECT_EQ(Names(batch), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(batch.skipped, 0u);
   EXPECT_EQ(batch.restarts, 1u);
+  // Between two lines, nothing is dropped.
+  feed.Restart();
+  Send(feed, "10,11\n");
+  batch = feed.Take();
+  EXPECT_EQ(Samples(batch), (std::vector<std::string>{"0:0:10", "1:0:11"}));
+  EXPECT_EQ(batch.restarts, 2u);
+}
+
+// A plot that joins a running port through the port's fan-out of takers.
+TEST(PlotFeedTest, JoiningWithinALineStartsAfterItsEnd) {
+  struct Case {
+    const char* before;  // handed to the takers before the plot joins
+    bool closedBetween;  // the port closes after the plot joined, then the rest comes
+    const char* after;
+    std::vector<std::string> samples;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"", false, "1,2\n", {"0:0:1", "1:0:2"}, {"#0", "#1"}},
+      {"9,9\r\n", false, "1,2\n", {"0:0:1", "1:0:2"}, {"#0", "#1"}},
+      {"9,", false, "9\n1,2\n", {"0:0:1", "1:0:2"}, {"#0", "#1"}},
+      // The tail of a line of numbers is no header.
+      {"7,8,temp,", false, "hum\n1,2\n", {"0:0:1", "1:0:2"}, {"#0", "#1"}},
+      {"t,h\n", false, "1,2\n", {"0:0:1", "1:0:2"}, {"#0", "#1"}},
+      {"9,", true, "t,h\n1,2\n", {"0:0:1", "1:0:2"}, {"t", "h"}},
+  };
+  for (const Case& c : cases) {
+    port::ReceiveFanout takers;
+    takers.Received(c.before, std::strlen(c.before));
+    auto feed = std::make_shared<PlotFeed>();
+    takers.Add(feed);
+    if (c.closedBetween) takers.PortClosed();
+    takers.Received(c.after, std::strlen(c.after));
+    const FeedBatch batch = feed->Take();
+    EXPECT_EQ(Samples(batch), c.samples) << c.before;
+    EXPECT_EQ(Names(batch), c.names) << c.before;
+    EXPECT_EQ(batch.skipped, 0u) << c.before;
+  }
 }
 
 TEST(PlotFeedTest, WhatWaitsKeepsAtLeastTheRowsHeld) {
