@@ -21,6 +21,7 @@
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
+#include "send_choices.h"
 #include "send_file_loading.h"
 #include "settings/added_settings.h"
 #include "settings/com_device_map.h"
@@ -30,6 +31,7 @@
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/sender.h"
+#include "ui_language.h"
 #include "version_text.h"
 
 namespace tarsimo::app {
@@ -45,6 +47,9 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
       lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
+  // The file is read once: its language is that of every text the window makes.
+  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
+  InstallUiLanguage(StoredUiLanguage(ini));
   new EmptyTitleFilter(*this);  // a caption stored empty stays empty
   setWindowTitle(QApplication::applicationDisplayName());
   BuildComponents();
@@ -68,7 +73,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     return (sender_ && sender_->Busy()) || (fileLoading_ && fileLoading_->Busy());
   });
   Timer_WatchState->start();
-  RunGuarded([this] { FormCreate(); });
+  RunGuarded([this, &ini] { FormCreate(ini); });
 }
 
 TMainForm::~TMainForm() {
@@ -158,11 +163,15 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 // ---- Window events
 
 void TMainForm::FormCreate() {
+  FormCreate(settings::IniFile(settingsPath_).Load());
+}
+
+void TMainForm::FormCreate(const settings::IniDocument& ini) {
   MainFormSettings form(*this);
-  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
   settings::FormCreate(ini, form);
   addedChoices_->Load(ini);
   ApplyViewChoices();
+  sendChoices_->Apply();
   *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
   form.KeepWithinReach();
 }
@@ -187,6 +196,7 @@ void TMainForm::FormResize() {
 
 void TMainForm::FormClose() {
   KeepViewChoices();
+  sendChoices_->Keep();
   WriteFormSettings(*this, settingsPath_, *addedChoices_);
 }
 

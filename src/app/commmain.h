@@ -63,7 +63,8 @@ class TAboutBox;
 }
 namespace tarsimo::settings {
 class AddedSettings;
-template <class T>
+class IniDocument;
+template <typename T>
 class AddedSetting;
 }  // namespace tarsimo::settings
 namespace tarsimo::receive {
@@ -79,6 +80,8 @@ namespace tarsimo::app {
 
 class BlockedCloseFilter;
 class MainMenu;
+class LanguageChoice;
+class SendChoices;
 class SendFileLoading;
 class TShape;
 class TStatusBar;
@@ -275,6 +278,7 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void FormCreate(const settings::IniDocument& ini);
   void BuildComponents();
   void BuildControls();
   void BindHandlers();
@@ -311,6 +315,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::unique_ptr<SendFileLoading> fileLoading_;
+  SendChoices* sendChoices_ = nullptr;        // the send menu's line end and history
+  LanguageChoice* languageChoice_ = nullptr;  // the help menu's language
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
   std::unique_ptr<settings::AddedSettings> addedChoices_;
