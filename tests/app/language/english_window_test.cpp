@@ -16,6 +16,7 @@
 #include <set>
 
 #include "about/about.h"
+#include "app/main_menu.h"
 #include "common/codec.h"
 #include "main_form_fixture.h"
 #include "receive/find_dialog.h"
@@ -224,6 +225,40 @@ TEST_F(EnglishWindowTest, EveryTextIsTheEnglishOfTheChineseInItsPlaceAndIsPainte
     EXPECT_NE(englishPicture.copy(area), chinesePicture.copy(area))
         << w->objectName().toStdString();
   }
+}
+
+// 帮助 → 语言 / Language: the choice is stored only once made, says that it applies at
+// the next start, and does.
+TEST_F(EnglishWindowTest, TheChosenLanguageIsStoredAndAppliesAtTheNextStart) {
+  Start();
+  const auto entry = [&](const char* name) {
+    return form->MainMenu1->findChild<QAction*>(QString::fromLatin1(name));
+  };
+  ASSERT_NE(entry("LanguageEnglish"), nullptr);
+  EXPECT_TRUE(entry("LanguageChinese")->isChecked());
+  {
+    ModalWatcher watcher;
+    entry("LanguageEnglish")->trigger();
+    EXPECT_EQ(watcher.Texts(), QStringList{QStringLiteral("界面语言将在下次启动时改变。")});
+  }
+  EXPECT_EQ(form->Btn_Send->text(), QStringLiteral("手动发送"));  // until the next start
+  form->close();
+  EXPECT_TRUE(SettingsText().contains("[Tarsimo]\r\nLanguage=en\r\n"));
+
+  Start();
+  EXPECT_EQ(form->Btn_Send->text(), QStringLiteral("Send"));
+  EXPECT_TRUE(entry("LanguageEnglish")->isChecked());
+  {
+    ModalWatcher watcher;
+    entry("LanguageChinese")->trigger();
+    EXPECT_EQ(watcher.Texts(),
+              QStringList{QStringLiteral("The language of the window changes at the next start.")});
+  }
+  form->close();
+  Start();
+  EXPECT_EQ(form->Btn_Send->text(), QStringLiteral("手动发送"));
+  form->close();
+  EXPECT_TRUE(SettingsText().contains("[Tarsimo]\r\nLanguage=zh\r\n"));
 }
 
 TEST_F(EnglishWindowTest, NoTextIsCutInEitherLanguage) {
