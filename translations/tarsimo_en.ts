@@ -186,11 +186,11 @@
     </message>
     <message>
         <source>行尾(&amp;E)</source>
-        <translation>Line &amp;end</translation>
+        <translation>Line &amp;End</translation>
     </message>
     <message>
         <source>保存历史(&amp;H)</source>
-        <translation>Keep &amp;history</translation>
+        <translation>Keep &amp;History</translation>
     </message>
 </context>
 <context>
@@ -384,7 +384,7 @@
     </message>
     <message>
         <source>接收区容量(&amp;M)…</source>
-        <translation>View Capacity (&amp;M)...</translation>
+        <translation>View C&amp;apacity...</translation>
     </message>
     <message>
         <source>计数复位(&amp;R)</source>

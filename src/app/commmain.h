@@ -23,6 +23,8 @@
 //   manager's close reaches the window even while such a box blocks it.
 // - A close while a file loads into the send box cancels the load; the box keeps
 //   what it held (send_file_loading.h).
+// - The settings file is read once, as the window is created and before any of its
+//   texts is made, so that its language (ui_language.h) is that of every text.
 
 #include <QDateTime>
 #include <QMainWindow>

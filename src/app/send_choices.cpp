@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QMenu>
+#include <optional>
+#include <string>
 
 #include "settings/added_settings.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -99,15 +101,13 @@ bool SendChoices::eventFilter(QObject* watched, QEvent* event) {
   const Qt::KeyboardModifiers mods =
       key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if (mods != Qt::ControlModifier) return false;
-  if (key->key() == Qt::Key_Up) {
-    if (auto text = history_.Older(sendBox_.Text())) Show(*text);
-    return true;
-  }
-  if (key->key() == Qt::Key_Down) {
-    if (auto text = history_.Newer()) Show(*text);
-    return true;
-  }
-  return false;
+  std::optional<std::string> text;
+  if (key->key() == Qt::Key_Up) text = history_.Older(sendBox_.Text());
+  if (key->key() == Qt::Key_Down) text = history_.Newer();
+  // With nothing to bring back the key does what it did before: it moves the caret.
+  if (!text) return false;
+  Show(*text);
+  return true;
 }
 
 void SendChoices::Show(const std::string& text) {

@@ -6,9 +6,9 @@
 //   (transmit/line_end.h); kept in the section of added choices as SendLineEnd.
 // - The texts sent by the send button are kept (transmit/send_history.h); Ctrl+Up and
 //   Ctrl+Down in the send box put the older and newer ones into it, the caret at
-//   their end. They are kept across runs only while 发送 → 保存历史 is checked (off by
-//   default): then the close stores them as SendHistory beside SaveSendHistory=1; a
-//   close with it unchecked empties a stored history.
+//   their end; where there is none to bring, the keys move the caret as before. They are kept
+//   across runs only while 发送 → 保存历史 is checked (off by default): then the close stores them
+//   as SendHistory beside SaveSendHistory=1; a close with it unchecked empties a stored history.
 // - The settings are declared when the entries are made, applied once the window has
 //   read the file (Apply) and taken back before it stores them (Keep).
 

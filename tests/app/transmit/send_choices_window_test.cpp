@@ -47,8 +47,8 @@ TEST_F(SendChoicesWindowTest, EachLineEndGoesOutOnceAfterEverySendAndIsCounted) 
     for (const bool hex : {false, true}) {
       SCOPED_TRACE(std::string(c.entry) + (hex ? ", hex" : ", text"));
       Click(form->Btn_ClearMome);
-      // 17 characters, so that the text takes two pieces; in hex mode an odd digit is
-      // dropped and does not pair with the line end.
+      // The 17 characters of text mode take two pieces; in hex mode the odd last digit
+      // is dropped and does not pair with the line end.
       TypeIntoSendBox(hex ? "41 42 43 44 45 4" : "ABCDEFGHIJKLMNOPQ");
       if (form->CB_hexSend->isChecked() != hex) Click(form->CB_hexSend);
       Click(form->Btn_Send);
