@@ -101,9 +101,9 @@ TEST(Translations, EveryListedTextHasAFinishedEnglishTranslation) {
                                     << mismatched.join(u'\n').toStdString();
 }
 
-// The string literals of a C++ source that hold a character beyond ASCII, with their
+// The string literals of a C++ source that hold a Chinese character, with their
 // escapes read; comments and character literals are skipped.
-QStringList WideLiterals(const QString& code) {
+QStringList ChineseLiterals(const QString& code) {
   QStringList literals;
   const qsizetype n = code.size();
   for (qsizetype i = 0; i < n; ++i) {
@@ -124,9 +124,11 @@ QStringList WideLiterals(const QString& code) {
           text += code[i];
         }
       }
-      const bool wide =
-          std::any_of(text.begin(), text.end(), [](QChar t) { return t.unicode() > 0x7F; });
-      if (c == u'"' && wide) literals << text;
+      // Han characters only: a symbol such as "€" may stand in a table of the program.
+      const bool chinese = std::any_of(text.begin(), text.end(), [](QChar t) {
+        return t.unicode() >= 0x3400 && t.unicode() <= 0x9FFF;
+      });
+      if (c == u'"' && chinese) literals << text;
     }
   }
   return literals;
@@ -142,7 +144,7 @@ TEST(Translations, EveryChineseLiteralOfTheSourcesIsTranslated) {
     const QString path = files.next();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    for (const QString& literal : WideLiterals(QString::fromUtf8(file.readAll()))) {
+    for (const QString& literal : ChineseLiterals(QString::fromUtf8(file.readAll()))) {
       const bool listedText =
           std::any_of(listed.catalogue.begin(), listed.catalogue.end(),
                       [&](const auto& entry) { return entry.first.second.contains(literal); });
