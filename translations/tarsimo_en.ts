@@ -156,6 +156,21 @@
     </message>
 </context>
 <context>
+    <name>tarsimo::app::LineLamps</name>
+    <message>
+        <source>%1：状态未知（串口未打开，或设备不报告此线）</source>
+        <translation>%1: state unknown (the port is not open, or the device does not report this line)</translation>
+    </message>
+    <message>
+        <source>%1：有效</source>
+        <translation>%1: active</translation>
+    </message>
+    <message>
+        <source>%1：无效</source>
+        <translation>%1: inactive</translation>
+    </message>
+</context>
+<context>
     <name>tarsimo::app::MainMenu</name>
     <message>
         <source>文件(&amp;F)</source>
@@ -176,6 +191,40 @@
     <message>
         <source>帮助(&amp;H)</source>
         <translation>&amp;Help</translation>
+    </message>
+</context>
+<context>
+    <name>tarsimo::app::PortLines</name>
+    <message>
+        <source>DTR(&amp;D)</source>
+        <translation>&amp;DTR</translation>
+    </message>
+    <message>
+        <source>RTS(&amp;T)</source>
+        <translation>R&amp;TS</translation>
+    </message>
+    <message>
+        <source>硬件流控 RTS/CTS(&amp;H)</source>
+        <translation>&amp;Hardware Flow Control (RTS/CTS)</translation>
+    </message>
+    <message>
+        <source>复位脉冲(&amp;P)</source>
+        <translation>Reset &amp;Pulse</translation>
+    </message>
+    <message>
+        <source>发送中断(&amp;B)</source>
+        <translation>Send &amp;Break</translation>
+    </message>
+    <message>
+        <source>串口未打开。</source>
+        <translation>The port is not open.</translation>
+    </message>
+</context>
+<context>
+    <name>tarsimo::app::PortReturn</name>
+    <message>
+        <source>自动重连(&amp;A)</source>
+        <translation>&amp;Auto Reconnect</translation>
     </message>
 </context>
 <context>
@@ -483,6 +532,18 @@ A full view drops its oldest whole lines.</translation>
     <message>
         <source>版本号：V1.18</source>
         <translation>Version: V1.18</translation>
+    </message>
+    <message>
+        <source>，等待设备返回</source>
+        <translation>, waiting for the device to return</translation>
+    </message>
+    <message>
+        <source>串口已恢复：%1</source>
+        <translation>Port reconnected: %1</translation>
+    </message>
+    <message>
+        <source>串口已恢复：Com%1 (%2)</source>
+        <translation>Port reconnected: Com%1 (%2)</translation>
     </message>
 </context>
 <context>
