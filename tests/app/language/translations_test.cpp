@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <set>
+#include <vector>
 
 #include "ts_catalogue.h"
 
@@ -34,7 +35,7 @@ Listed RunLupdate() {
   const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));
   QProcess lupdate;
   lupdate.start(QStringLiteral(TARSIMO_LUPDATE),
-                {QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-I"),
+                {QStringLiteral("-locations"), QStringLiteral("absolute"), QStringLiteral("-I"),
                  kSources, kSources, QStringLiteral("-ts"), fresh});
   if (!lupdate.waitForFinished(300'000) || lupdate.exitCode() != 0) {
     listed.failure = QStringLiteral("lupdate failed: ") + lupdate.errorString() +
@@ -52,9 +53,20 @@ const Listed& Sources() {
   return listed;
 }
 
-QString Name(const TsKey& key) {
-  return key.first + QStringLiteral(": \"") + key.second + u'"';
+// "src/app/file.cpp:12  namespace::Class: "text"", as lupdate found it.
+QString Name(const TsKey& key, const TsMessage& found) {
+  return QStringLiteral("  ") +
+         QDir(QStringLiteral(TARSIMO_SOURCE_DIR))
+             .relativeFilePath(found.places.value(0, QStringLiteral("?"))) +
+         QStringLiteral("  ") + key.first + QStringLiteral(": \"") + key.second + u'"';
 }
+
+// How to mend a translation that is missing or wrong.
+constexpr const char* kHowToTranslate =
+    "To fix it: run scripts/update_translations.sh (it adds the new texts to "
+    "translations/tarsimo_en.ts as unfinished and lists them), write each one's English "
+    "into its <translation> element there and remove its type=\"unfinished\", keeping "
+    "every %1, %2 ... and one & before the keyboard letter; see README, Translations.";
 
 std::multiset<QString> Placeholders(const QString& text) {
   static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
@@ -75,60 +87,79 @@ TEST(Translations, EveryListedTextHasAFinishedEnglishTranslation) {
   ASSERT_FALSE(listed.catalogue.empty());
   // A text whose class lupdate cannot tell is listed under another name than the one
   // the program looks it up by.
-  EXPECT_TRUE(listed.warnings.isEmpty()) << listed.warnings.join(u'\n').toStdString();
+  EXPECT_TRUE(listed.warnings.isEmpty())
+      << listed.warnings.join(u'\n').toStdString()
+      << "\nlupdate cannot tell the class of these texts. Two shapes of code mislead it: a "
+         "forward declaration 'template <class T>' in a header (write 'template <typename "
+         "T>'), and Class::tr() inside a free function (write "
+         "QCoreApplication::translate(\"namespace::Class\", ...)).";
 
   QString error;
   const TsCatalogue english = ReadTs(kEnglish, &error);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   QStringList untranslated;
   QStringList mismatched;
-  for (const auto& [key, unused] : listed.catalogue) {
+  for (const auto& [key, source] : listed.catalogue) {
     const auto found = english.find(key);
     if (found == english.end() || !found->second.finished) {
-      untranslated << Name(key);
+      untranslated << Name(key, source);
       continue;
     }
     const QString& translation = found->second.translation;
     if (Placeholders(key.second) != Placeholders(translation) ||
         Accelerators(key.second) != Accelerators(translation))
-      mismatched << Name(key) + QStringLiteral(" -> \"") + translation + u'"';
+      mismatched << Name(key, source) + QStringLiteral(" -> \"") + translation + u'"';
   }
-  EXPECT_TRUE(untranslated.isEmpty())
-      << "no finished English translation in translations/tarsimo_en.ts (README, "
-         "Translations):\n"
-      << untranslated.join(u'\n').toStdString();
-  EXPECT_TRUE(mismatched.isEmpty()) << "placeholders or keyboard letters differ:\n"
-                                    << mismatched.join(u'\n').toStdString();
+  EXPECT_TRUE(untranslated.isEmpty()) << "These texts of the sources have no finished English in "
+                                         "translations/tarsimo_en.ts:\n"
+                                      << untranslated.join(u'\n').toStdString() << '\n'
+                                      << kHowToTranslate;
+  EXPECT_TRUE(mismatched.isEmpty())
+      << "The English of these texts has other placeholders (%1 ...) or another number "
+         "of keyboard letters (&) than the Chinese:\n"
+      << mismatched.join(u'\n').toStdString() << '\n'
+      << kHowToTranslate;
 }
 
-// The string literals of a C++ source that hold a Chinese character, with their
-// escapes read; comments and character literals are skipped.
-QStringList ChineseLiterals(const QString& code) {
-  QStringList literals;
+// A string literal of a C++ source, with its escapes read, and the line it starts on.
+struct Literal {
+  QString text;
+  int line = 0;
+};
+
+// The string literals of a C++ source that hold a Chinese character; comments and
+// character literals are skipped.
+std::vector<Literal> ChineseLiterals(const QString& code) {
+  std::vector<Literal> literals;
   const qsizetype n = code.size();
+  int line = 1;
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = code[i];
-    if (c == u'/' && i + 1 < n && code[i + 1] == u'/') {
-      while (i < n && code[i] != u'\n')
+    if (c == u'\n') {
+      ++line;
+    } else if (c == u'/' && i + 1 < n && code[i + 1] == u'/') {
+      while (i + 1 < n && code[i + 1] != u'\n')
         ++i;
     } else if (c == u'/' && i + 1 < n && code[i + 1] == u'*') {
       const qsizetype end = code.indexOf(QStringLiteral("*/"), i + 2);
-      i = end < 0 ? n : end + 1;
+      const qsizetype last = end < 0 ? n - 1 : end + 1;
+      line += static_cast<int>(QStringView(code).mid(i, last - i + 1).count(u'\n'));
+      i = last;
     } else if (c == u'\'' || c == u'"') {
-      QString text;
+      Literal literal{QString(), line};
       for (++i; i < n && code[i] != c; ++i) {
         if (code[i] == u'\\' && i + 1 < n) {
           ++i;
-          text += code[i] == u'n' ? QChar(u'\n') : code[i];
+          literal.text += code[i] == u'n' ? QChar(u'\n') : code[i];
         } else {
-          text += code[i];
+          literal.text += code[i];
         }
       }
       // Han characters only: a symbol such as "€" may stand in a table of the program.
-      const bool chinese = std::any_of(text.begin(), text.end(), [](QChar t) {
+      const bool chinese = std::any_of(literal.text.begin(), literal.text.end(), [](QChar t) {
         return t.unicode() >= 0x3400 && t.unicode() <= 0x9FFF;
       });
-      if (c == u'"' && chinese) literals << text;
+      if (c == u'"' && chinese) literals.push_back(literal);
     }
   }
   return literals;
@@ -144,16 +175,30 @@ TEST(Translations, EveryChineseLiteralOfTheSourcesIsTranslated) {
     const QString path = files.next();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    for (const QString& literal : ChineseLiterals(QString::fromUtf8(file.readAll()))) {
+    // A literal is part of a text that lupdate lists from this file (a text may be
+    // written as several literals in a row).
+    const QString here = QDir::cleanPath(path) + u':';
+    for (const Literal& literal : ChineseLiterals(QString::fromUtf8(file.readAll()))) {
       const bool listedText =
-          std::any_of(listed.catalogue.begin(), listed.catalogue.end(),
-                      [&](const auto& entry) { return entry.first.second.contains(literal); });
+          std::any_of(listed.catalogue.begin(), listed.catalogue.end(), [&](const auto& entry) {
+            return entry.first.second.contains(literal.text) &&
+                   std::any_of(entry.second.places.begin(), entry.second.places.end(),
+                               [&](const QString& place) { return place.startsWith(here); });
+          });
       if (!listedText)
-        outside << QDir(kSources).relativeFilePath(path) + QStringLiteral(": \"") + literal + u'"';
+        outside << QStringLiteral("  src/%1:%2  \"%3\"")
+                       .arg(QDir(kSources).relativeFilePath(path))
+                       .arg(literal.line)
+                       .arg(literal.text);
     }
   }
-  EXPECT_TRUE(outside.isEmpty()) << "written outside tr() or QT_TRANSLATE_NOOP:\n"
-                                 << outside.join(u'\n').toStdString();
+  EXPECT_TRUE(outside.isEmpty())
+      << "These Chinese texts of the sources stand outside tr() and QT_TRANSLATE_NOOP, so "
+         "the English window would show them in Chinese:\n"
+      << outside.join(u'\n').toStdString()
+      << "\nHand each to tr() (or QT_TRANSLATE_NOOP in a table, translated where it is "
+         "shown). "
+      << kHowToTranslate;
 }
 
 }  // namespace
