@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>文件大小 %1 字节，超过发送区载入文件的上限 %2 字节 (64 MiB)</source>
-        <translation>The file has %1 bytes, more than the %2 bytes (64 MiB) the send box loads</translation>
+        <translation>The file has %1 bytes, more than the send box loads (%2 bytes, 64 MiB)</translation>
     </message>
 </context>
 <context>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>系统信息</source>
-        <translation>System</translation>
+        <translation>Program</translation>
     </message>
     <message>
         <source>软件建设者信息</source>
@@ -117,11 +117,11 @@
     </message>
     <message>
         <source>1.12:消除累加显示时的闪烁感</source>
-        <translation>1.12: no more flicker in accumulated display</translation>
+        <translation>1.12: no more flicker as the view grows</translation>
     </message>
     <message>
         <source>1.14:也是为了消除累加显示时的闪烁感，原来用memo,改为richedit；</source>
-        <translation>1.14: same flicker, memo replaced by richedit;</translation>
+        <translation>1.14: the same flicker: memo replaced by richedit;</translation>
     </message>
     <message>
         <source>1.16:增加了ctrl+F,F3键组合使用，搜索字符串功能;</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>相关组件可以到本程序支持者主页下载。</source>
-        <translation>Components used: see the supporters&apos; home page.</translation>
+        <translation>The components used are on the supporters&apos; home pages.</translation>
     </message>
 </context>
 <context>
@@ -152,7 +152,7 @@
     </message>
     <message>
         <source>界面语言将在下次启动时改变。</source>
-        <translation>The language of the window changes at the next start.</translation>
+        <translation>The interface language changes the next time Tarsimo starts.</translation>
     </message>
 </context>
 <context>
@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>未映射设备（设置文件中此端口为空）</source>
-        <translation>No device (this port is empty in the settings file)</translation>
+        <translation>No device mapped (this port is empty in the settings file)</translation>
     </message>
     <message>
         <source>All File (*)</source>
@@ -349,7 +349,7 @@
     </message>
     <message>
         <source>重置串口</source>
-        <translation>Reset</translation>
+        <translation>Reset port</translation>
     </message>
     <message>
         <source>关闭端口</source>
@@ -365,7 +365,7 @@
     </message>
     <message>
         <source>十六进制接收</source>
-        <translation>Hex view</translation>
+        <translation>Show as hex</translation>
     </message>
     <message>
         <source>停止显示</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>计数复位</source>
-        <translation>Reset count</translation>
+        <translation>Reset counts</translation>
     </message>
     <message>
         <source>手动发送</source>
@@ -499,11 +499,11 @@ Append the recording to its end, or replace the file?</translation>
     </message>
     <message>
         <source>无法记录到文件 %1：%2</source>
-        <translation>Cannot record into the file %1: %2</translation>
+        <translation>Cannot record to the file %1: %2</translation>
     </message>
     <message>
         <source>开始记录：%1</source>
-        <translation>Recording into %1</translation>
+        <translation>Recording started: %1</translation>
     </message>
     <message>
         <source>记录已停止：%1，%2 字节</source>
@@ -526,8 +526,8 @@ The %3 bytes written stay in the file.</translation>
     <message>
         <source>接收区最多保存的数据，单位 MiB（0 为本机默认值 %1 MiB）。
 接收区满时丢弃最早的整行。</source>
-        <translation>The most the receive view keeps, in MiB (0 for this machine&apos;s default of %1 MiB).
-A full view drops its oldest whole lines.</translation>
+        <translation>The most data the receive view keeps, in MiB (0 for this machine&apos;s default, %1 MiB).
+When the view is full, its oldest whole lines are dropped.</translation>
     </message>
     <message>
         <source>版本号：V1.18</source>

@@ -252,7 +252,7 @@ TEST_F(EnglishWindowTest, TheChosenLanguageIsStoredAndAppliesAtTheNextStart) {
     ModalWatcher watcher;
     entry("LanguageChinese")->trigger();
     EXPECT_EQ(watcher.Texts(),
-              QStringList{QStringLiteral("The language of the window changes at the next start.")});
+              QStringList{QStringLiteral("The interface language changes the next time Tarsimo starts.")});
   }
   form->close();
   Start();
@@ -262,7 +262,6 @@ TEST_F(EnglishWindowTest, TheChosenLanguageIsStoredAndAppliesAtTheNextStart) {
 }
 
 TEST_F(EnglishWindowTest, NoTextIsCutInEitherLanguage) {
-  std::uint64_t chineseRows = 0;
   for (const bool english : {false, true}) {
     SCOPED_TRACE(english ? "English" : "Chinese");
     StartIn(english);
@@ -282,13 +281,8 @@ TEST_F(EnglishWindowTest, NoTextIsCutInEitherLanguage) {
     form->AboutBox->PageControl1->setCurrentIndex(1);
     textedit::ByteTextEdit* memo = form->AboutBox->Memo;
     ASSERT_TRUE(WaitUntil([&] { return memo->isVisible() && memo->VisibleRowCount() > 1; }));
-    if (english) {
-      EXPECT_LE(memo->RowCount(), chineseRows);
-    } else {
-      chineseRows = memo->RowCount();
-      // All but the empty row after the last line break.
-      EXPECT_LE(chineseRows, static_cast<std::uint64_t>(memo->VisibleRowCount()) + 1);
-    }
+    // All but the empty row after the last line break show.
+    EXPECT_LE(memo->RowCount(), static_cast<std::uint64_t>(memo->VisibleRowCount()) + 1);
   }
 }
 
