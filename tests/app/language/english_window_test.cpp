@@ -252,7 +252,8 @@ TEST_F(EnglishWindowTest, TheChosenLanguageIsStoredAndAppliesAtTheNextStart) {
     ModalWatcher watcher;
     entry("LanguageChinese")->trigger();
     EXPECT_EQ(watcher.Texts(),
-              QStringList{QStringLiteral("The interface language changes the next time Tarsimo starts.")});
+              QStringList{
+                  QStringLiteral("The interface language changes the next time Tarsimo starts.")});
   }
   form->close();
   Start();
