@@ -130,8 +130,7 @@ TEST_F(ReconnectWindowTest, CloseSwitchKeepsThePortClosedAndUncheckingEndsTheWat
   ASSERT_TRUE(form->ComPort1->Open());
 
   ASSERT_TRUE(Vanish());
-  // The port reads as closed a moment before the vanish reaches the reconnection.
-  EXPECT_TRUE(WaitUntil([&] { return Return().Reconnect().Watching(); }));
+  EXPECT_TRUE(Return().Reconnect().Watching());
   Return().Entry->trigger();
   EXPECT_FALSE(Return().Reconnect().Watching());
   ReplugDevice();
