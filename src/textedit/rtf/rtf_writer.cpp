@@ -194,10 +194,9 @@ void RtfWriter::WriteUnit(char16_t unit, char fallback) {
   // \uN takes a signed 16-bit number.
   const int n = unit < 0x8000 ? int(unit) : int(unit) - 0x10000;
   Emit("\\u" + std::to_string(n));
-  if (fallback == '?')
-    Emit("?");
-  else
-    WriteEscape(static_cast<unsigned char>(fallback));
+  // The fallback as an escape even for "?": unrtf skips a plain fallback character
+  // together with the text after it.
+  WriteEscape(static_cast<unsigned char>(fallback));
 }
 
 void RtfWriter::WriteSingle(unsigned char b) {
