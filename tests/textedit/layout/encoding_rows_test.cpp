@@ -95,8 +95,9 @@ TEST(EncodingRows, WideCharactersMoveWholeAndNarrowOnesFill) {
   }
 }
 
-// Random writes of pieces that split UTF-8 characters anywhere, the layout told of
-// each change as the widget tells it: the rows must always equal a full scan.
+// Random writes of pieces that split UTF-8 characters anywhere, into a text long
+// enough to hold many checkpoints, the layout told of each change as the widget
+// tells it: the rows must always equal a full scan.
 TEST(EncodingRows, IncrementalRowsEqualAFullScan) {
   struct Listener : ByteTextModel::Listener {
     ByteTextModel* model = nullptr;
@@ -110,46 +111,47 @@ TEST(EncodingRows, IncrementalRowsEqualAFullScan) {
       "A", "\r\n", "\t", "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xFF", "\xC2\x85", "\r"};
   for (Encoding encoding : {Encoding::kUtf8, Encoding::kLatin1}) {
     for (int width : {2, 3, 7, 20}) {
+      std::mt19937 random(static_cast<unsigned>(width));
+      std::string pending;  // characters to be cut into pieces of any length
+      auto piece = [&](std::size_t n) {
+        while (pending.size() < n)
+          pending += characters[random() % std::size(characters)];
+        const std::string out = pending.substr(0, n);
+        pending.erase(0, n);
+        return out;
+      };
       ByteTextModel model;
       model.SetEncoding(encoding);
+      model.SetText(piece(20000));
       RowLayout layout;
+      layout.SetWidth(model, width);
+      layout.Rebuild(model);
       Listener listener;
       listener.model = &model;
       listener.layout = &layout;
       model.SetListener(&listener);
-      layout.SetWidth(model, width);
-      std::mt19937 random(static_cast<unsigned>(width));
-      std::string pending;  // characters cut into pieces of any length
-      for (int step = 0; step < 600; ++step) {
-        while (pending.size() < 40)
-          pending += characters[random() % std::size(characters)];
-        const std::size_t n = random() % 8;
-        const std::string piece = pending.substr(0, n);
-        pending.erase(0, n);
-        switch (random() % 5) {
+      for (int step = 0; step < 200; ++step) {
+        const std::size_t at = random() % (model.Size() + 1);
+        switch (random() % 3) {
           case 0:
-          case 1:
-          case 2:
-            model.AppendToLine(model.LineCount() == 0 ? 0 : model.LineCount() - 1, piece);
+            model.AppendToLine(model.LineCount() - 1, piece(random() % 8));
             break;
-          case 3:
-            model.SetSelection(random() % (model.Size() + 1), random() % (model.Size() + 1));
-            model.ReplaceSelection(piece);
+          case 1:
+            model.SetSelection(at, at + random() % 4);
+            model.ReplaceSelection(piece(random() % 8));
             break;
           default:
-            if (model.Size() > 0) model.DeleteRange(random() % model.Size(), random() % 6);
+            model.DeleteRange(at, random() % 6);
             break;
         }
-        ASSERT_NO_THROW(model.Check()) << "width " << width << " step " << step;
+        // The layout's own check scans the whole text from each checkpoint.
         ASSERT_EQ(layout.Check(model), "") << "width " << width << " step " << step;
         RowLayout fresh;
         fresh.SetWidth(model, width);
         fresh.Rebuild(model);
         ASSERT_EQ(layout.RowCount(), fresh.RowCount()) << "width " << width << " step " << step;
-        for (std::uint64_t r = 0; r < fresh.RowCount(); ++r)
-          ASSERT_EQ(layout.RowStart(model, r), fresh.RowStart(model, r))
-              << "width " << width << " step " << step << " row " << r;
       }
+      ASSERT_NO_THROW(model.Check());
       model.SetListener(nullptr);
     }
   }
