@@ -16,8 +16,11 @@
 //
 // Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
 //                      [--record-mib N] [--record-only 1]
+//                      [--encoding gb18030|utf8|latin1] [--chinese 1]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
 //   512 MiB per recording run; --record-only 1 runs the recording floods alone.
+//   --encoding sets the views' encoding (视图 → 编码; GB18030 by default); --chinese 1
+//   makes the text lines Chinese (and ASCII) in that encoding instead of ASCII alone.
 // Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
 // scripts/report.sh.
 
@@ -48,6 +51,7 @@
 
 #include "about/about.h"
 #include "app/commmain.h"
+#include "common/codec.h"
 #include "support/pty_device.h"
 #include "support/resident_memory.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -64,6 +68,8 @@ struct Options {
   int steadySeconds = 5;
   std::size_t recordBytes = std::size_t{512} << 20;
   bool recordOnly = false;
+  tarsimo::Encoding encoding = tarsimo::Encoding::kGb18030;
+  bool chinese = false;
 };
 
 struct Mode {
@@ -92,6 +98,31 @@ std::string Pattern(bool lineBreaks) {
     }
   }
   return p;
+}
+
+// Chinese text with some ASCII in `encoding`: characters of the commonest block,
+// lines of about 64 bytes (whole characters, then CR LF) or no breaks at all.
+std::string ChinesePattern(bool lineBreaks, tarsimo::Encoding encoding) {
+  std::mt19937 rng(1);
+  std::string p;
+  std::string line;
+  while (p.size() < (std::size_t{1} << 20)) {
+    const QString c = rng() % 4 == 0 ? QString(QChar(static_cast<char16_t>(' ' + rng() % 95)))
+                                     : QString(QChar(static_cast<char16_t>(0x4E00 + rng() % 3000)));
+    const std::string bytes = tarsimo::ToBytes(encoding, c);
+    if (lineBreaks && line.size() + bytes.size() > 62) {
+      p += line + "\r\n";
+      line.clear();
+    }
+    line += bytes;
+  }
+  return p + line;
+}
+
+// What the device sends in a mode: the text lines the options ask for.
+std::string TextOf(const Mode& mode, const Options& options) {
+  return options.chinese ? ChinesePattern(mode.lineBreaks, options.encoding)
+                         : Pattern(mode.lineBreaks);
 }
 
 // Writes to the device's master side from a thread of its own: as fast as the
@@ -206,7 +237,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
     }
   });
   {
-    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 0);
+    Feeder feeder(device.masterFd(), TextOf(mode, options), 0);
     loop.exec();
   }
   Drain(form);
@@ -237,7 +268,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   const std::int32_t recvBefore = form.RecvCount;
   const int paintsBefore = painter.paints;
   {
-    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 1e6);
+    Feeder feeder(device.masterFd(), TextOf(mode, options), 1e6);
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
@@ -362,6 +393,13 @@ Options Parse(int argc, char** argv) {
       o.recordOnly = n != 0;
     } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
       o.steadySeconds = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "--chinese") == 0) {
+      o.chinese = n != 0;
+    } else if (std::strcmp(argv[i], "--encoding") == 0) {
+      const std::string name = argv[i + 1];
+      o.encoding = name == "utf8"     ? tarsimo::Encoding::kUtf8
+                   : name == "latin1" ? tarsimo::Encoding::kLatin1
+                                      : tarsimo::Encoding::kGb18030;
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       std::exit(2);
@@ -409,9 +447,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Com1 did not open\n");
     return 1;
   }
+  form->SetViewEncoding(options.encoding);
   std::printf("view: %d columns x %d rows; %zu MiB of view text per mode in %zu MiB blocks\n",
               form->Memo_Show->Columns(), form->Memo_Show->VisibleRowCount(),
               options.totalBytes >> 20, options.blockBytes >> 20);
+  std::printf("encoding: %s; text: %s\n",
+              std::string(tarsimo::EncodingName(options.encoding)).c_str(),
+              options.chinese ? "Chinese and ASCII" : "ASCII");
 
   const Mode modes[] = {
       {"text, line by line, 64-byte lines", false, true, true, "text_lines"},
