@@ -49,7 +49,8 @@ void LoadInPieces(transmit::SendFile& file, int columns, Encoding encoding, std:
       [&](std::size_t work) {
         done = file.Size() + static_cast<qint64>(work / 2);
         return !stop;
-      });
+      },
+      encoding);
   if (whole) result = std::move(text);
 }
 

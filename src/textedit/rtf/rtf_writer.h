@@ -11,8 +11,9 @@
 //   set (\fcharset0) and carries every character above ASCII as \uN (a character
 //   beyond U+FFFF as its two UTF-16 surrogates), each followed by one fallback
 //   character for readers without Unicode, as a \'hh escape: the character itself
-//   where code page 1252 has it at the same place (U+00A0 to U+00FF), "?" otherwise. A byte that forms no
-//   UTF-8 character is written as its \'hh escape, like a control byte.
+//   where code page 1252 has it at the same place (U+00A0 to U+00FF), "?"
+//   otherwise. A byte that forms no UTF-8 character is written as its \'hh escape,
+//   like a control byte.
 // - Each CR LF of the text is a paragraph break (\par). The last paragraph is closed by
 //   a \par of its own, as word processors write it: "AB" is written as AB\par and
 //   "AB" CR LF as AB\par\par. The reader drops that closing \par again, so a document

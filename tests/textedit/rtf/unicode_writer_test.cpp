@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "textedit/rtf/plain_text_loader.h"
+#include "textedit/rtf/rtf_reader.h"
 #include "textedit/rtf/rtf_writer.h"
 
 namespace tarsimo::textedit {
@@ -45,6 +47,25 @@ TEST(UnicodeRtfWriter, WritesCharactersAsUnicodeAndOtherBytesAsEscapes) {
       EXPECT_EQ(pieces.str(), whole.str()) << c.text << " split at " << split;
     }
   }
+}
+
+// A document read into a UTF-8 or Latin-1 send box gives its text in that encoding:
+// our own documents come back as the bytes they were written from.
+TEST(UnicodeRtfReader, GivesTheTextInTheBoxsEncoding) {
+  const std::pair<Encoding, std::string> texts[] = {
+      {Encoding::kUtf8, "A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\r\n{x}\tz"},
+      {Encoding::kLatin1, "caf\xE9 \xFF\x85\r\nB"},
+  };
+  for (const auto& [encoding, text] : texts) {
+    std::ostringstream document;
+    ASSERT_TRUE(WriteRtf(text, document, encoding));
+    EXPECT_EQ(ReadRtf(document.str(), {}, encoding), text) << text;
+  }
+  // Code page 936 text and \uN characters of another writer.
+  const std::string other = "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\u8364?\\u20013?x}";
+  EXPECT_EQ(SendBoxTextOfFile(other, Encoding::kUtf8), "\xE4\xB8\xAD\xE2\x82\xAC\xE4\xB8\xADx");
+  EXPECT_EQ(SendBoxTextOfFile(other, Encoding::kLatin1), "???x");
+  EXPECT_EQ(SendBoxTextOfFile(other), "\xD6\xD0\x80\xD6\xD0x");
 }
 
 }  // namespace
