@@ -88,19 +88,4 @@ constexpr std::size_t CharLengthAt(Encoding encoding, const unsigned char* data,
   return 1;
 }
 
-// Whether the character of `length` bytes at `s` is one (false for a byte that forms
-// none).
-constexpr bool IsCharacter(Encoding encoding, const unsigned char* s, std::size_t length) {
-  if (length > 1 || s[0] < 0x80) return true;
-  switch (encoding) {
-    case Encoding::kGb18030:
-      return cp936::IsSingleByteCharacter(s[0]);
-    case Encoding::kUtf8:
-      return false;
-    case Encoding::kLatin1:
-      break;
-  }
-  return true;
-}
-
 }  // namespace tarsimo

@@ -56,9 +56,6 @@ TEST(Encoding, CharactersStartWhereEachEncodingSays) {
   EXPECT_EQ(CharLengthAt(Encoding::kUtf8, text, 6, 0), 1u);     // D6 D0 is malformed
   EXPECT_EQ(CharLengthAt(Encoding::kUtf8, text, 6, 3), 3u);
   EXPECT_EQ(CharLengthAt(Encoding::kLatin1, text, 6, 3), 1u);
-  EXPECT_TRUE(IsCharacter(Encoding::kGb18030, text + 2, 1));  // the euro sign
-  EXPECT_FALSE(IsCharacter(Encoding::kUtf8, text + 2, 1));
-  EXPECT_TRUE(IsCharacter(Encoding::kLatin1, text + 2, 1));
 }
 
 TEST(Encoding, NamesReadBackInAnyCase) {
