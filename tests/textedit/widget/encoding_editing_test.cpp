@@ -1,5 +1,8 @@
 // Editing in each encoding: what typing makes of characters, where the caret steps,
 // what Backspace and the selection take, and what the clipboard gets back.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QAccessibleTextInterface>
 #include <QClipboard>
 #include <vector>
 
@@ -65,6 +68,26 @@ TEST_F(WidgetTest, ANewEncodingKeepsTheBytesAndTheCaretOnABoundary) {
   EXPECT_EQ(edit.RowCount(), 1u);
   EXPECT_DOUBLE_EQ(
       (edit.PositionRect(5).left() - edit.PositionRect(0).left()) / edit.CellSize().width(), 4.0);
+}
+
+// Accessibility counts the characters of the view's encoding.
+TEST_F(WidgetTest, AccessibilityCountsUtf8Characters) {
+  edit.SetEncoding(Encoding::kUtf8);
+  edit.SetText(
+      "A\xE4\xB8\xAD\xC3\xA9\xFF"
+      "B");
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&edit);
+  ASSERT_NE(iface, nullptr);
+  QAccessibleTextInterface* text = iface->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), 5);
+  EXPECT_EQ(text->text(1, 3), QString::fromUtf8("中é"));
+  edit.SetSelStart(6);  // before the byte that forms no character
+  EXPECT_EQ(text->cursorPosition(), 3);
+  iface->editableTextInterface()->insertText(4, QString::fromUtf8("ж"));
+  EXPECT_EQ(edit.Text(),
+            "A\xE4\xB8\xAD\xC3\xA9\xFF\xD0\xB6"
+            "B");
 }
 
 }  // namespace
