@@ -5,7 +5,8 @@
 //
 // For each mode it prints the rate of every successive block of view text (view
 // text and received bytes per second, and paints per second), the resident memory
-// that the view text took per byte, and, with the full view, the lateness of a
+// that the view text took per byte, the user-interface thread's CPU time per MB of
+// view text (steadier than the rates on a busy machine), and, with the full view, the lateness of a
 // 10 ms single-shot timer on the user-interface thread while a steady 1 MB/s
 // arrives (median, p99, max).
 //
@@ -43,6 +44,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -79,6 +81,14 @@ struct Mode {
   bool lineBreaks;  // the device sends 64-byte lines (62 characters and CR LF)
   const char* key;  // the mode's name in "figure:" lines
 };
+
+// CPU time of the calling thread: what the user-interface thread spends on the
+// arrivals, whatever else the machine is running.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -214,10 +224,15 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   std::vector<double> rates;
   std::vector<std::pair<std::size_t, std::size_t>> residentAt;  // view bytes, resident bytes
   bool flooding = true;
+  const double cpuStart = ThreadCpuSeconds();
+  double cpuSeconds = 0;
+  std::size_t cpuBytes = 0;  // the view text when cpuSeconds was taken
   form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
                                   std::uint16_t handle, std::uint16_t data) {
     form.ComPort1Trigger(cp, msg, handle, data);
     if (!flooding || model.Size() < nextBlock) return;
+    cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    cpuBytes = model.Size();
     const auto now = Clock::now();
     const double s = Seconds(now - blockStart);
     const double viewRate = static_cast<double>(options.blockBytes) / s / kMB;
@@ -259,6 +274,9 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
                 fixed / kMB);
     std::printf("figure: receive_%s_memory %.3f B/B <=1.3\n", mode.key, perByte);
   }
+  // The user-interface thread's CPU time per MB of view text, painting included.
+  std::printf("figure: receive_%s_ui_cpu %.2f ms/MB -\n", mode.key,
+              cpuSeconds * 1e3 / (static_cast<double>(cpuBytes) / kMB));
 
   // A steady 1 MB/s while a 10 ms timer runs on the user-interface thread.
   form.ComPort1->SetOnTrigger(
