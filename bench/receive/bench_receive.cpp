@@ -113,13 +113,17 @@ std::string Pattern(bool lineBreaks) {
 // Chinese text with some ASCII in `encoding`: characters of the commonest block,
 // lines of about 64 bytes (whole characters, then CR LF) or no breaks at all.
 std::string ChinesePattern(bool lineBreaks, tarsimo::Encoding encoding) {
+  constexpr int kCharacters = 3000;
+  std::vector<std::string> chinese(kCharacters);  // each converted once
+  for (int k = 0; k < kCharacters; ++k)
+    chinese[static_cast<std::size_t>(k)] =
+        tarsimo::ToBytes(encoding, QString(QChar(static_cast<char16_t>(0x4E00 + k))));
   std::mt19937 rng(1);
   std::string p;
   std::string line;
-  while (p.size() < (std::size_t{1} << 20)) {
-    const QString c = rng() % 4 == 0 ? QString(QChar(static_cast<char16_t>(' ' + rng() % 95)))
-                                     : QString(QChar(static_cast<char16_t>(0x4E00 + rng() % 3000)));
-    const std::string bytes = tarsimo::ToBytes(encoding, c);
+  while (p.size() + line.size() < (std::size_t{1} << 20)) {
+    const std::string bytes = rng() % 4 == 0 ? std::string(1, static_cast<char>(' ' + rng() % 95))
+                                             : chinese[rng() % kCharacters];
     if (lineBreaks && line.size() + bytes.size() > 62) {
       p += line + "\r\n";
       line.clear();
