@@ -545,6 +545,22 @@ When the view is full, its oldest whole lines are dropped.</translation>
         <source>串口已恢复：Com%1 (%2)</source>
         <translation>Port reconnected: Com%1 (%2)</translation>
     </message>
+    <message>
+        <source>编码(&amp;E)</source>
+        <translation>&amp;Encoding</translation>
+    </message>
+    <message>
+        <source>GB18030(&amp;G)</source>
+        <translation>&amp;GB18030</translation>
+    </message>
+    <message>
+        <source>UTF-8(&amp;U)</source>
+        <translation>&amp;UTF-8</translation>
+    </message>
+    <message>
+        <source>Latin-1 (ISO 8859-1)(&amp;L)</source>
+        <translation>&amp;Latin-1 (ISO 8859-1)</translation>
+    </message>
 </context>
 <context>
     <name>tarsimo::port::OpenHints</name>
