@@ -42,6 +42,7 @@ void TMainForm::PlotClick() {
     auto feed = std::make_shared<plot::PlotFeed>(samples);
     plotWindow_ = new plot::PlotWindow(feed, this);
     plotWindow_->SetSamplesHeld(samples);
+    plotWindow_->SetEncoding(ViewEncoding());
     plotWindow_->SetXAxis(plotAxisSetting_->Value() == 1 ? plot::XAxis::Sample
                                                          : plot::XAxis::Seconds);
     connect(plotWindow_, &plot::PlotWindow::ChoicesChanged, this, [this] {

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <QAction>
+#include <QSignalSpy>
 #include <algorithm>
 #include <iostream>
 
@@ -46,10 +47,12 @@ const QString kNotOpen = QStringLiteral("串口未打开。");
 class ReconnectWindowTest : public FaultWindowTest {
  protected:
   app::PortReturn& Return() const { return *form->findChild<app::PortReturn*>(); }
-  // The device vanishes; true once the port is closed.
+  // The device vanishes; true once the port is closed and the window has had the
+  // notice (Open() reads false before the notice is handled).
   bool Vanish() {
+    QSignalSpy vanished(form->ComPort1, &port::TApdComPort::Vanished);
     device->closeMaster();
-    return WaitUntil([&] { return !form->ComPort1->Open(); });
+    return WaitUntil([&] { return !form->ComPort1->Open() && !vanished.isEmpty(); });
   }
 };
 

@@ -154,6 +154,13 @@ void PlotWindow::SetSamplesHeld(std::size_t samples) {
   emit ChoicesChanged();
 }
 
+void PlotWindow::SetEncoding(Encoding encoding) {
+  encoding_ = encoding;
+  const std::vector<Series>& all = store_.AllSeries();
+  for (std::size_t id = 0; id < legendBoxes_.size(); ++id)
+    legendBoxes_[id]->setText(SeriesText(all[id].name, encoding));
+}
+
 void PlotWindow::SetPaused(bool paused) {
   pauseButton_->setChecked(paused);
   if (paused_ == paused) return;
@@ -190,7 +197,7 @@ void PlotWindow::RefreshLegend() {
     const QColor colour = SeriesColour(id);
     look_.colours.push_back(colour);
     look_.hidden.push_back(false);
-    auto* box = new QCheckBox(SeriesText(all[id].name), legend_);
+    auto* box = new QCheckBox(SeriesText(all[id].name, encoding_), legend_);
     box->setObjectName(QStringLiteral("LegendEntry%1").arg(id));
     box->setIcon(ColourIcon(colour));
     box->setChecked(true);
@@ -224,7 +231,8 @@ void PlotWindow::ReadYLimits() {
 }
 
 bool PlotWindow::ExportCsv(const QString& path, QString* error) const {
-  const std::string text = store_.Csv(SeriesBytes);
+  const std::string text =
+      store_.Csv([this](const SeriesName& series) { return SeriesUtf8(series, encoding_); });
   return WriteWholeFile(path, QByteArrayView(text.data(), static_cast<qsizetype>(text.size())),
                         error);
 }

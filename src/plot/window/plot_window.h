@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/encoding.h"
 #include "plot/plot_feed.h"
 #include "plot/sample_store.h"
 #include "plot/window/plot_look.h"
@@ -49,6 +50,8 @@ class PlotWindow : public QWidget {
   // Samples held per series, 1 to kMaxSamplesHeld.
   void SetSamplesHeld(std::size_t samples);
   std::size_t SamplesHeld() const { return store_.Capacity(); }
+  // The encoding the series' names are read in (the views' encoding).
+  void SetEncoding(Encoding encoding);
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
   void Clear();
@@ -87,6 +90,7 @@ class PlotWindow : public QWidget {
   std::shared_ptr<PlotFeed> feed_;
   SampleStore store_;
   PlotLook look_;
+  Encoding encoding_ = Encoding::kGb18030;
   bool paused_ = false;
   std::uint64_t drawnVersion_ = ~std::uint64_t{0};
   QTimer refresh_;

@@ -6,18 +6,13 @@
 
 namespace tarsimo::plot {
 
-QString NameText(std::string_view bytes) {
-  return FromCp936(bytes);
-}
-
-QString SeriesText(const SeriesName& series) {
-  if (!series.name.empty()) return NameText(series.name);
+QString SeriesText(const SeriesName& series, Encoding encoding) {
+  if (!series.name.empty()) return FromBytes(encoding, series.name);
   return QCoreApplication::translate("tarsimo::plot::PlotWindow", "列 %1").arg(series.column + 1);
 }
 
-std::string SeriesBytes(const SeriesName& series) {
-  if (!series.name.empty()) return series.name;
-  return ToCp936(SeriesText(series));
+std::string SeriesUtf8(const SeriesName& series, Encoding encoding) {
+  return SeriesText(series, encoding).toStdString();
 }
 
 }  // namespace tarsimo::plot

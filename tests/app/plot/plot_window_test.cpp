@@ -312,6 +312,32 @@ TEST_F(PlotWindowTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesEverythingAsIt
   ExpectRows(ExportedCsv(window), 0, 2000);
 }
 
+TEST_F(PlotWindowTest, NamesAreReadInTheViewsEncodingAndWrittenToTheCsvInUtf8) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  // 温度 in GB18030, 温度 in UTF-8, °C in Latin-1.
+  Arrive("\xce\xc2\xb6\xc8=1 \xe6\xb8\xa9\xe5\xba\xa6=2 \xb0\x43=3\n");
+  ASSERT_TRUE(WaitUntil([&] { return window->Store().AllSeries().size() == 3; }));
+  const struct {
+    Encoding encoding;
+    int entry;
+  } cases[] = {{Encoding::kGb18030, 0}, {Encoding::kUtf8, 1}, {Encoding::kLatin1, 2}};
+  const QString expected[] = {QStringLiteral("温度"), QStringLiteral("温度"), QStringLiteral("°C")};
+  for (const auto& c : cases) {
+    form->SetViewEncoding(c.encoding);
+    auto* entry = window->findChild<QCheckBox*>(QStringLiteral("LegendEntry%1").arg(c.entry));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), expected[c.entry]) << c.entry;
+  }
+  const QString path = InFolder(QStringLiteral("names.csv"));
+  ASSERT_EQ(ExportThrough(window, "CsvButton", path), QStringList());
+  const std::vector<QList<QByteArray>> rows = CsvRows(path);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][4], QStringLiteral("°C").toUtf8());
+}
+
 TEST_F(PlotWindowTest, ItsChoicesAreStoredOnceChanged) {
   Start();
   OpenPlot();
