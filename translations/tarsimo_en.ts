@@ -561,6 +561,93 @@ When the view is full, its oldest whole lines are dropped.</translation>
         <source>Latin-1 (ISO 8859-1)(&amp;L)</source>
         <translation>&amp;Latin-1 (ISO 8859-1)</translation>
     </message>
+    <message>
+        <source>绘图(&amp;P)…</source>
+        <translation>&amp;Plot...</translation>
+    </message>
+</context>
+<context>
+    <name>tarsimo::plot::PlotWindow</name>
+    <message>
+        <source>绘图</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>时间（秒）</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>样本序号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>Y 自动</source>
+        <translation>Auto Y</translation>
+    </message>
+    <message>
+        <source>每条曲线保留的样本数</source>
+        <translation>Samples kept per curve</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>导出 PNG…</source>
+        <translation>Export PNG...</translation>
+    </message>
+    <message>
+        <source>X 轴：</source>
+        <translation>X axis:</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>保留样本：</source>
+        <translation>Keep:</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>跳过 %1 行</source>
+        <translation>Lines skipped: %1</translation>
+    </message>
+    <message>
+        <source>无法生成图片</source>
+        <translation>the picture could not be made</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>导出 PNG</source>
+        <translation>Export PNG</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>列 %1</source>
+        <translation>Column %1</translation>
+    </message>
 </context>
 <context>
     <name>tarsimo::port::OpenHints</name>
