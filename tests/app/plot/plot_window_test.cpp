@@ -220,6 +220,27 @@ TEST_F(PlotWindowTest, ClosedAndReopenedDuringAFloodItMissesNoLine) {
   ExpectRows(ExportedCsv(window), kLines - static_cast<int>(kHeld), kLines);
 }
 
+TEST_F(PlotWindowTest, OpenedWhileALineArrivesItStartsWithTheNextLine) {
+  Start();
+  ASSERT_TRUE(LampLimeSoon());
+  // Received before the plot was ever opened: where the line stands is known anyway.
+  Arrive("1,1\n7,8,te");
+  plot::PlotWindow* window = OpenPlot();
+  ASSERT_NE(window, nullptr);
+  Arrive("mp,hum\n1,2\n");
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto& all = window->Store().AllSeries();
+    return all.size() == 2 && all[1].points.Size() == 1;
+  }));
+  const auto& all = window->Store().AllSeries();
+  EXPECT_EQ(all[0].points[0].value, 1);
+  EXPECT_EQ(all[1].points[0].value, 2);
+  EXPECT_EQ(window->findChild<QCheckBox*>(QStringLiteral("LegendEntry1"))->text(),
+            QStringLiteral("列 2"));
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("SkippedLabel"))->text(),
+            QStringLiteral("跳过 0 行"));
+}
+
 TEST_F(PlotWindowTest, TheGrabShowsTheCurvesOfTheShownSeries) {
   Start();
   ASSERT_TRUE(LampLimeSoon());
