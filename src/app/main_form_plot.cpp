@@ -1,7 +1,8 @@
 // 视图 → 绘图: the plot window over the numbers of the received lines (plot/). The
 // port's worker feeds the plot, so the view's state (display mode, 停止显示, a full
-// or cleared view) does not matter to it. The window is made at the first use and
-// follows the port from then on, also while it is closed; closing only hides it.
+// or cleared view) does not matter to it; it reads its series' names in the views'
+// encoding. The window is made at the first use and follows the port from then on,
+// also while it is closed; closing only hides it.
 // Its x axis and the samples it holds are kept in the section of added choices as
 // PlotXAxis=0/1 (seconds, sample number) and PlotSamples=<samples per series>.
 
