@@ -10,6 +10,7 @@ packages=(
   fonts-wqy-zenhei
   unrtf
   xvfb openbox libx11-dev
+  ser2net  # network serial ports are tested against it
   gdb  # the stacks of a program under test that does not end
   dpkg-dev lintian appstream desktop-file-utils wmctrl
 )

@@ -3,8 +3,12 @@
 #include <QMetaObject>
 #include <chrono>
 
+#include "net_hints.h"
+#include "net_link.h"
 #include "open_outcome.h"
+#include "port/net_address.h"
 #include "port_session.h"
+#include "port_thread.h"
 #include "port_worker.h"
 #include "receive_buffer.h"
 #include "tty_control.h"
@@ -22,6 +26,7 @@ struct TApdComPort::Impl {
 
   bool isOpen() const { return session && session->deviceOpen.load(); }
   void open();
+  static LinkFactory linkFor(const std::string& devicePath, const tty::LineRequest& request);
   void close();
   void reopenIfOpen();
   bool reapVanished();
@@ -64,6 +69,14 @@ WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
     QMetaObject::invokeMethod(
         &q, [this, id] { onVanished(id); }, Qt::QueuedConnection);
   };
+  notices.inputLinesChanged = [this, id] {
+    QMetaObject::invokeMethod(
+        &q,
+        [this, id] {
+          if (session && session->id == id) emit q.InputLinesChanged();
+        },
+        Qt::QueuedConnection);
+  };
   return notices;
 }
 
@@ -86,14 +99,33 @@ void TApdComPort::Impl::open() {
 
   const tty::LineRequest request{baud, parity, dataBits, stopBits};
   auto newSession = std::make_shared<PortSession>(++lastSessionId, sinkSlot);
-  auto newThread =
-      std::make_unique<PortThread>(newSession, noticesFor(newSession->id), devicePath, request);
+  auto newThread = std::make_unique<PortThread>(newSession, noticesFor(newSession->id),
+                                                linkFor(devicePath, request));
   const OpenOutcome outcome = newThread->startAndOpen();
   if (outcome.kind != OpenOutcome::Kind::Opened) throwOpenFailure(outcome);
   received.clear();
   session = std::move(newSession);
   thread = std::move(newThread);
   applied = outcome.applied;
+}
+
+LinkFactory TApdComPort::Impl::linkFor(const std::string& devicePath,
+                                       const tty::LineRequest& request) {
+  if (!LooksLikeNetAddress(devicePath)) {
+    return [devicePath, request](std::shared_ptr<PortSession> s, WorkerNotices n) {
+      return std::make_unique<PortWorker>(std::move(s), std::move(n), devicePath, request);
+    };
+  }
+  const std::optional<NetAddress> address = ParseNetAddress(devicePath);
+  if (!address) {
+    EBadId failure;
+    failure.setHint(MalformedAddressHint(devicePath));
+    throw failure;
+  }
+  return
+      [address = *address, devicePath, request](std::shared_ptr<PortSession> s, WorkerNotices n) {
+        return std::make_unique<NetLink>(std::move(s), std::move(n), address, devicePath, request);
+      };
 }
 
 void TApdComPort::Impl::close() {
@@ -143,7 +175,7 @@ void TApdComPort::Impl::deliver(std::uint64_t id) {
     bool resumeReader = false;
     received.commit(
         current->staging.takeInto(received.appendArea(), received.room(), &resumeReader));
-    if (resumeReader) current->postToWorker([](PortWorker& w) { w.resumeReading(); });
+    if (resumeReader) current->postToWorker([](PortLink& w) { w.resumeReading(); });
     const auto count = static_cast<std::uint16_t>(received.size());
     if (count > 0 && handler) {
       // A copy runs, so that a handler may replace itself.
@@ -207,7 +239,7 @@ void TApdComPort::Impl::writeBytes(const char* data, std::size_t n) {
   if (!session) return;
   bool wakeWorker = false;
   if (!session->output.tryQueue(data, n, &wakeWorker)) throw EOutputBufferTooSmall();
-  if (wakeWorker) session->postToWorker([](PortWorker& w) { w.drainOutput(); });
+  if (wakeWorker) session->postToWorker([](PortLink& w) { w.drainOutput(); });
 }
 
 std::uint8_t TApdComPort::Impl::readByteSlow() {
@@ -314,6 +346,23 @@ void TApdComPort::SetPortChooser(PortChooser chooser) {
 
 std::optional<AppliedSettings> TApdComPort::Applied() const {
   return impl_->isOpen() ? impl_->applied : std::nullopt;
+}
+
+void TApdComPort::SetDTR(bool raised) {
+  if (impl_->isOpen()) impl_->session->postToWorker([raised](PortLink& l) { l.setDtr(raised); });
+}
+void TApdComPort::SetRTS(bool raised) {
+  if (impl_->isOpen()) impl_->session->postToWorker([raised](PortLink& l) { l.setRts(raised); });
+}
+void TApdComPort::SetBreak(bool on) {
+  if (impl_->isOpen()) impl_->session->postToWorker([on](PortLink& l) { l.setBreak(on); });
+}
+
+std::optional<std::uint8_t> TApdComPort::InputLines() const {
+  if (!impl_->isOpen()) return std::nullopt;
+  const int lines = impl_->session->inputLines.load();
+  if (lines < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(lines);
 }
 
 std::size_t TApdComPort::StagedBytes() const {

@@ -68,6 +68,16 @@
 //   whatever the user-interface thread does with it (or not yet). The sink stays
 //   through closes and reopens until it is replaced; each close (a vanished device
 //   included) tells it, on the user-interface thread, once the worker has ended.
+// - A device path that begins with rfc2217:// or tcp:// is a network serial port
+//   (port/net_address.h): the worker holds a TCP connection in place of the
+//   device, and everything above (triggers, output buffer, vanishing) is as with a
+//   device. Over rfc2217:// the line settings, DTR and RTS go to the server as
+//   telnet COM-PORT-OPTION commands and its answers are checked (a setting it does
+//   not take raises EPortIO, as a refused local setting does); over tcp:// bytes
+//   pass as they are. A malformed address and an unknown host raise EBadId; a
+//   refused connection and a server that does not answer within 5 s raise EPortIO;
+//   each failure's hint names the address. The lost connection is a vanished
+//   device; closing asks the server to purge both directions.
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always
@@ -135,6 +145,16 @@ class TApdComPort : public QObject {
 
   std::optional<AppliedSettings> Applied() const;  // while open
 
+  // The control lines while open: DTR and RTS (both raised at each opening) and
+  // break. A network serial port over rfc2217:// sends them to its server; on a
+  // local device and over tcp:// they change nothing yet.
+  void SetDTR(bool raised);
+  void SetRTS(bool raised);
+  void SetBreak(bool on);
+  // The input lines (bits of InputLine) as the device last told them, while open;
+  // nothing while unknown. InputLinesChanged follows each change.
+  std::optional<std::uint8_t> InputLines() const;
+
   // For tests: bytes read from the device that no delivery has taken yet.
   std::size_t StagedBytes() const;
   static constexpr std::size_t StagingCapacity() { return std::size_t{64} << 20; }
@@ -143,6 +163,7 @@ class TApdComPort : public QObject {
   // The port closed by itself: the device at `devicePath` vanished. Open() is
   // already false.
   void Vanished(const QString& devicePath);
+  void InputLinesChanged();
 
  private:
   struct Impl;

@@ -50,6 +50,10 @@ class EPortIO : public EPortError {
   explicit EPortIO(const std::string& systemMessage);
 };
 
+// The input lines of the device, as bits of InputLines(): clear to send, data set
+// ready, ring indicator, data carrier detect.
+enum InputLine : std::uint8_t { kLineCts = 0x10, kLineDsr = 0x20, kLineRi = 0x40, kLineDcd = 0x80 };
+
 // What the last successful opening applied to the device.
 struct AppliedSettings {
   std::string devicePath;
@@ -60,6 +64,7 @@ struct AppliedSettings {
   bool dtr = false;     // raised on the device (false where the device refused, e.g. a pty)
   bool rts = false;
   bool pseudoTerminal = false;
+  bool network = false;  // a network serial port; devicePath is its address
 };
 
 // The device chosen in the port-choice dialog.
