@@ -6,6 +6,10 @@
 // console line, which is listed last and marked). "OK" gives the chosen device;
 // "Cancel" and closing the dialog give nothing, which the port turns into
 // ENoPortSelected.
+// Below the list a field takes a network serial port's address instead
+// (rfc2217://host:port or tcp://host:port); typing there clears the list's choice
+// and picking a device clears the field. "OK" on a malformed address says so and
+// keeps the dialog open; whether the server answers the port tells when it opens.
 
 #include <QDialog>
 #include <cstdint>
@@ -16,6 +20,7 @@
 #include "port/port_types.h"
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 
 namespace tarsimo::portsetup {
@@ -42,11 +47,17 @@ class TComSelectForm : public QDialog {
   std::optional<port::PortChoice> Chosen() const;
 
   QComboBox* PortList() const { return portList_; }
+  QLineEdit* AddressField() const { return address_; }
   QPushButton* OkButton() const { return ok_; }
 
+  void accept() override;
+
  private:
+  QString typedAddress() const;
+
   std::vector<OfferedDevice> devices_;
   QComboBox* portList_;
+  QLineEdit* address_;
   QPushButton* ok_;
 };
 
