@@ -8,7 +8,8 @@
 # (and paints after) only the first 200 appends of each block, without the
 # QPlainTextEdit baseline; bench_receive fills 256 MiB of view text per mode in
 # 64 MiB blocks, with 5 s of steady stream; bench_startup makes 10 starts of each
-# kind; bench_settings makes 3 starts and closes with a 100 MB settings file.
+# kind; bench_settings makes 3 starts and closes with a 100 MB settings file;
+# bench_net_port floods 32 MiB each way per path (local pty, ser2net).
 # --full runs each benchmark at its own full sizes (512 MiB flood; every append of
 # 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode), which
 # takes much longer.
@@ -31,7 +32,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-benches=(bench_port bench_textedit bench_receive bench_startup bench_settings)
+benches=(bench_port bench_textedit bench_receive bench_startup bench_settings bench_net_port)
 if [ -z "$dir" ]; then
   "$top/scripts/setup.sh"
   "$top/scripts/build.sh" release >/dev/null
@@ -42,10 +43,12 @@ fi
 
 if [ $full -eq 1 ]; then
   port_args=()
+  net_port_args=()
   textedit_args=()
   receive_args=()
 else
   port_args=(--flood-mib 128)
+  net_port_args=(--flood-mib 32)
   textedit_args=(--total 1G --blocks 8 --sample 200 --widgets ours)
   receive_args=(--total-mib 256 --block-mib 64 --steady-seconds 5)
 fi
@@ -69,13 +72,14 @@ run bench_textedit textedit/bench_textedit "${textedit_args[@]}"
 run bench_receive receive/bench_receive "${receive_args[@]}"
 run bench_startup startup/bench_startup "${startup_args[@]}"
 run bench_settings settings/bench_settings --runs 3
+run bench_net_port port/bench_net_port "${net_port_args[@]}"
 
 # One table from every "figure:" line; a target compares the value with <, <=, >, >=.
 echo
 {
   printf '| figure | value | unit | target | met? |\n|---|---:|---|---|---|\n'
   cat "$out"/bench_port.txt "$out"/bench_textedit.txt "$out"/bench_receive.txt \
-    "$out"/bench_startup.txt "$out"/bench_settings.txt | awk '
+    "$out"/bench_startup.txt "$out"/bench_settings.txt "$out"/bench_net_port.txt | awk '
     $1 == "figure:" {
       name = $2; value = $3; unit = $4; target = $5; met = "-"
       if (target != "-") {

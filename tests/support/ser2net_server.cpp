@@ -13,8 +13,15 @@ bool Ser2netServer::Installed() {
   return QFile::exists(QString::fromLatin1(kProgram));
 }
 
-Ser2netServer::Ser2netServer(std::string devicePath, Mode mode)
-    : devicePath_(std::move(devicePath)), mode_(mode), port_(FreeLoopbackPort()) {
+std::vector<std::string> Ser2netServer::FastOptions() {
+  return {"chardelay: false", "dev-to-net-bufsize: 65536", "net-to-dev-bufsize: 65536"};
+}
+
+Ser2netServer::Ser2netServer(std::string devicePath, Mode mode, std::vector<std::string> options)
+    : devicePath_(std::move(devicePath)),
+      mode_(mode),
+      options_(std::move(options)),
+      port_(FreeLoopbackPort()) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -39,6 +46,8 @@ bool Ser2netServer::start() {
         << "  connector: serialdev," << QString::fromStdString(devicePath_) << ",9600n81,local\n"
         << "  options:\n"
         << "    mdns: false\n";
+    for (const std::string& option : options_)
+      out << "    " << QString::fromStdString(option) << "\n";
   }
   process_.start(
       QString::fromLatin1(kProgram),

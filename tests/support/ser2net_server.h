@@ -1,13 +1,15 @@
 #pragma once
 // Debian's ser2net, run by a test on 127.0.0.1 with a configuration of the test's
 // own: it serves one device (a pseudo-terminal of the test) at a free port, as a
-// telnet server with RFC 2217 control or as raw TCP. Stopped (or killed) and
-// started again on the same port, so a test can lose the connection and reopen it.
+// telnet server with RFC 2217 control or as raw TCP, with ser2net's own defaults
+// unless told otherwise (FastOptions(): no waiting for more bytes, large buffers). Stopped (or
+// killed) and started again on the same port, so a test can lose the connection and reopen it.
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarsimo::testing {
 
@@ -17,8 +19,11 @@ class Ser2netServer {
 
   static constexpr const char* kProgram = "/usr/sbin/ser2net";
   static bool Installed();
+  static std::vector<std::string> FastOptions();
 
-  Ser2netServer(std::string devicePath, Mode mode = Mode::Rfc2217);
+  // `options`: further lines of the connection's options, as "name: value".
+  Ser2netServer(std::string devicePath, Mode mode = Mode::Rfc2217,
+                std::vector<std::string> options = {});
   ~Ser2netServer();
   Ser2netServer(const Ser2netServer&) = delete;
   Ser2netServer& operator=(const Ser2netServer&) = delete;
@@ -38,6 +43,7 @@ class Ser2netServer {
  private:
   std::string devicePath_;
   Mode mode_;
+  std::vector<std::string> options_;
   QTemporaryDir folder_;
   QProcess process_;
   std::uint16_t port_ = 0;

@@ -56,8 +56,9 @@ class NetPortTest : public PortTest {
       return std::nullopt;
     });
   }
-  bool startSer2net(Ser2netServer::Mode mode = Ser2netServer::Mode::Rfc2217) {
-    server = std::make_unique<Ser2netServer>(device->slavePath(), mode);
+  bool startSer2net(std::vector<std::string> options = {}) {
+    server = std::make_unique<Ser2netServer>(device->slavePath(), Ser2netServer::Mode::Rfc2217,
+                                             std::move(options));
     if (!server->start()) return false;
     mapCom1To(server->address());
     return true;
@@ -72,10 +73,10 @@ class NetPortTest : public PortTest {
   std::unique_ptr<Ser2netServer> server;
 };
 
-#define REQUIRE_SER2NET()                                                        \
+#define REQUIRE_SER2NET(...)                                                     \
   do {                                                                           \
     if (!Ser2netServer::Installed()) GTEST_SKIP() << "ser2net is not installed"; \
-    ASSERT_TRUE(startSer2net()) << server->failure();                            \
+    ASSERT_TRUE(startSer2net(__VA_ARGS__)) << server->failure();                 \
   } while (false)
 
 QByteArray randomBytes(std::mt19937_64& random, std::size_t n) {
@@ -88,7 +89,8 @@ QByteArray randomBytes(std::mt19937_64& random, std::size_t n) {
 }
 
 TEST_F(NetPortTest, RandomStreamsPassBothWaysThroughSer2netUnchanged) {
-  REQUIRE_SER2NET();
+  // Without ser2net's wait for more bytes, so that the flood takes less time.
+  REQUIRE_SER2NET(Ser2netServer::FastOptions());
   constexpr std::size_t kTotal = std::size_t{TARSIMO_NET_FLOOD_MIB} << 20;
   QCryptographicHash portGot(QCryptographicHash::Sha256);
   std::size_t portGotBytes = 0;
