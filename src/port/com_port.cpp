@@ -26,7 +26,7 @@ struct TApdComPort::Impl {
 
   bool isOpen() const { return session && session->deviceOpen.load(); }
   void open();
-  static LinkFactory linkFor(const std::string& devicePath, const tty::LineRequest& request);
+  LinkFactory linkFor(const std::string& devicePath, const tty::LineRequest& request) const;
   void close();
   void reopenIfOpen();
   bool reapVanished();
@@ -34,6 +34,9 @@ struct TApdComPort::Impl {
   void onVanished(std::uint64_t id);
   void deliverLastArrivals(std::uint64_t id);
   void writeBytes(const char* data, std::size_t n);
+  void setInput(InputLines lines);
+  template <class F>
+  bool onOpenLink(F f);
   std::uint8_t readByteSlow();
   WorkerNotices noticesFor(std::uint64_t id);
 
@@ -57,7 +60,25 @@ struct TApdComPort::Impl {
   std::uint64_t unannouncedVanish = 0;
   std::string unannouncedDevice;
   bool shuttingDown = false;
+  OutputLines output;
+  InputLines input;
+  bool destroying = false;
 };
+
+void TApdComPort::Impl::setInput(InputLines lines) {
+  if (lines == input) return;
+  input = lines;
+  if (!destroying) emit q.LinesChanged();
+}
+
+// Runs f(LineControl&) on the link's thread while the port is open.
+template <class F>
+bool TApdComPort::Impl::onOpenLink(F f) {
+  reapVanished();
+  if (!isOpen()) return false;
+  session->postToWorker(std::move(f));
+  return true;
+}
 
 WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
   WorkerNotices notices;
@@ -69,11 +90,11 @@ WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
     QMetaObject::invokeMethod(
         &q, [this, id] { onVanished(id); }, Qt::QueuedConnection);
   };
-  notices.inputLinesChanged = [this, id] {
+  notices.inputLines = [this, id](InputLines lines) {
     QMetaObject::invokeMethod(
         &q,
-        [this, id] {
-          if (session && session->id == id) emit q.InputLinesChanged();
+        [this, id, lines] {
+          if (session && session->id == id) setInput(lines);
         },
         Qt::QueuedConnection);
   };
@@ -110,7 +131,7 @@ void TApdComPort::Impl::open() {
 }
 
 LinkFactory TApdComPort::Impl::linkFor(const std::string& devicePath,
-                                       const tty::LineRequest& request) {
+                                       const tty::LineRequest& request) const {
   if (!LooksLikeNetAddress(devicePath)) {
     return [devicePath, request](std::shared_ptr<PortSession> s, WorkerNotices n) {
       return std::make_unique<PortWorker>(std::move(s), std::move(n), devicePath, request);
@@ -122,10 +143,11 @@ LinkFactory TApdComPort::Impl::linkFor(const std::string& devicePath,
     failure.setHint(MalformedAddressHint(devicePath));
     throw failure;
   }
-  return
-      [address = *address, devicePath, request](std::shared_ptr<PortSession> s, WorkerNotices n) {
-        return std::make_unique<NetLink>(std::move(s), std::move(n), address, devicePath, request);
-      };
+  return [address = *address, devicePath, request, lines = output](std::shared_ptr<PortSession> s,
+                                                                   WorkerNotices n) {
+    return std::make_unique<NetLink>(std::move(s), std::move(n), address, devicePath, request,
+                                     lines);
+  };
 }
 
 void TApdComPort::Impl::close() {
@@ -144,6 +166,7 @@ void TApdComPort::Impl::close() {
   thread->wait();
   thread.reset();
   applied.reset();
+  setInput({});
   if (const std::shared_ptr<ReceiveSink> sink = sinkSlot->get()) sink->PortClosed();
   shuttingDown = false;
 }
@@ -255,6 +278,7 @@ std::uint8_t TApdComPort::Impl::readByteSlow() {
 TApdComPort::TApdComPort(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>(*this)) {}
 
 TApdComPort::~TApdComPort() {
+  impl_->destroying = true;
   impl_->close();
 }
 
@@ -348,21 +372,28 @@ std::optional<AppliedSettings> TApdComPort::Applied() const {
   return impl_->isOpen() ? impl_->applied : std::nullopt;
 }
 
-void TApdComPort::SetDTR(bool raised) {
-  if (impl_->isOpen()) impl_->session->postToWorker([raised](PortLink& l) { l.setDtr(raised); });
+bool TApdComPort::Dtr() const {
+  return impl_->output.dtr;
 }
-void TApdComPort::SetRTS(bool raised) {
-  if (impl_->isOpen()) impl_->session->postToWorker([raised](PortLink& l) { l.setRts(raised); });
+void TApdComPort::SetDtr(bool raised) {
+  impl_->output.dtr = raised;
+  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
 }
-void TApdComPort::SetBreak(bool on) {
-  if (impl_->isOpen()) impl_->session->postToWorker([on](PortLink& l) { l.setBreak(on); });
+bool TApdComPort::Rts() const {
+  return impl_->output.rts;
 }
-
-std::optional<std::uint8_t> TApdComPort::InputLines() const {
-  if (!impl_->isOpen()) return std::nullopt;
-  const int lines = impl_->session->inputLines.load();
-  if (lines < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(lines);
+void TApdComPort::SetRts(bool raised) {
+  impl_->output.rts = raised;
+  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
+}
+bool TApdComPort::PulseLines(std::chrono::milliseconds length) {
+  return impl_->onOpenLink([length](LineControl& c) { c.PulseOutputLines(length); });
+}
+bool TApdComPort::SendBreak(std::chrono::milliseconds length) {
+  return impl_->onOpenLink([length](LineControl& c) { c.SendBreak(length); });
+}
+InputLines TApdComPort::Lines() const {
+  return impl_->input;
 }
 
 std::size_t TApdComPort::StagedBytes() const {

@@ -84,6 +84,7 @@
 //   closes the port before changing them).
 
 #include <QObject>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,7 @@
 #include <string>
 #include <string_view>
 
+#include "port/control_lines.h"
 #include "port/port_types.h"
 #include "port/receive_sink.h"
 
@@ -145,15 +147,20 @@ class TApdComPort : public QObject {
 
   std::optional<AppliedSettings> Applied() const;  // while open
 
-  // The control lines while open: DTR and RTS (both raised at each opening) and
-  // break. A network serial port over rfc2217:// sends them to its server; on a
-  // local device and over tcp:// they change nothing yet.
-  void SetDTR(bool raised);
-  void SetRTS(bool raised);
-  void SetBreak(bool on);
-  // The input lines (bits of InputLine) as the device last told them, while open;
-  // nothing while unknown. InputLinesChanged follows each change.
-  std::optional<std::uint8_t> InputLines() const;
+  // ---- Control lines. DTR and RTS are raised at each opening; on an open port
+  // SetDtr and SetRts drive them at once, PulseLines drops both for a while,
+  // SendBreak holds the break state for a while (false, doing nothing, when the
+  // port is not open). Lines() are the input lines as the device last told them
+  // (unknown while closed), with LinesChanged at each change. A network serial port
+  // over rfc2217:// does all of it through its server; on a local device and over
+  // tcp:// the operations change nothing.
+  bool Dtr() const;
+  void SetDtr(bool raised);
+  bool Rts() const;
+  void SetRts(bool raised);
+  bool PulseLines(std::chrono::milliseconds length);
+  bool SendBreak(std::chrono::milliseconds length);
+  InputLines Lines() const;
 
   // For tests: bytes read from the device that no delivery has taken yet.
   std::size_t StagedBytes() const;
@@ -163,7 +170,8 @@ class TApdComPort : public QObject {
   // The port closed by itself: the device at `devicePath` vanished. Open() is
   // already false.
   void Vanished(const QString& devicePath);
-  void InputLinesChanged();
+  // Lines() changed: a line moved, or the port opened or closed.
+  void LinesChanged();
 
  private:
   struct Impl;

@@ -14,6 +14,10 @@ namespace {
 constexpr qint64 kSocketReadBuffer = 256 * 1024;
 // How long answers may still come once the purge, sent last, was answered.
 constexpr int kAnswerGraceMs = 1000;
+// A server that closes the connection while the opening is agreed may still be
+// releasing the device from the last connection (ser2net says "Port already in
+// use"): it is asked again after this pause, while the opening's time lasts.
+constexpr int kRetryPauseMs = 100;
 
 bool lineCanExist(const tty::LineRequest& r) {
   return r.baud > 0 && r.dataBits >= 5 && r.dataBits <= 8 && (r.stopBits == 1 || r.stopBits == 2);
@@ -22,18 +26,25 @@ bool lineCanExist(const tty::LineRequest& r) {
 }  // namespace
 
 NetLink::NetLink(std::shared_ptr<PortSession> session, WorkerNotices notices, NetAddress address,
-                 std::string addressText, tty::LineRequest request)
+                 std::string addressText, tty::LineRequest request, OutputLines output)
     : session_(std::move(session)),
       notices_(std::move(notices)),
       address_(std::move(address)),
       addressText_(std::move(addressText)),
-      request_(request) {
+      request_(request),
+      output_(output) {
   if (address_.scheme == NetScheme::Rfc2217) client_.emplace();
   socket_.setReadBufferSize(kSocketReadBuffer);
   connect(&socket_, &QIODevice::readyRead, this, &NetLink::readFromSocket);
   connect(&socket_, &QIODevice::bytesWritten, this, &NetLink::onBytesWritten);
   connect(&socket_, &QAbstractSocket::errorOccurred, this, [this] { vanish(); });
   connect(&socket_, &QAbstractSocket::disconnected, this, [this] { vanish(); });
+  pulse_.setSingleShot(true);
+  pulse_.setTimerType(Qt::PreciseTimer);
+  connect(&pulse_, &QTimer::timeout, this, [this] { driveOutputLines(output_); });
+  break_.setSingleShot(true);
+  break_.setTimerType(Qt::PreciseTimer);
+  connect(&break_, &QTimer::timeout, this, [this] { sendControl(rfc2217::kBreakOff); });
 }
 
 NetLink::~NetLink() = default;
@@ -86,11 +97,13 @@ OpenOutcome NetLink::open() {
     result = std::move(outcome);
     loop.quit();
   };
+  std::optional<OpenOutcome> closedByServer;
   QTimer deadline;
   deadline.setSingleShot(true);
   connect(&deadline, &QTimer::timeout, &loop, [&] {
-    finish(failure(OpenOutcome::Kind::SystemError, systemMessage(ETIMEDOUT),
-                   TimedOutHint(addressText_)));
+    finish(closedByServer ? *closedByServer
+                          : failure(OpenOutcome::Kind::SystemError, systemMessage(ETIMEDOUT),
+                                    TimedOutHint(addressText_)));
   });
   QTimer grace;
   grace.setSingleShot(true);
@@ -106,6 +119,7 @@ OpenOutcome NetLink::open() {
   connect(&socket_, &QAbstractSocket::connected, &loop, [&] {
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (!rfc2217()) {
+      settled_ = true;
       finish(OpenOutcome{});
       return;
     }
@@ -114,6 +128,8 @@ OpenOutcome NetLink::open() {
     settings.dataBits = static_cast<std::uint8_t>(request_.dataBits);
     settings.parity = static_cast<std::uint8_t>(request_.parity);
     settings.stopBits = static_cast<std::uint8_t>(request_.stopBits);
+    settings.dtr = output_.dtr;
+    settings.rts = output_.rts;
     const std::string start = client_->Start(settings);
     sendWire(start.data(), static_cast<qint64>(start.size()), 0);
   });
@@ -121,10 +137,26 @@ OpenOutcome NetLink::open() {
   connect(&socket_, &QIODevice::readyRead, &loop, [&] {
     if (client_) settle(false);
   });
-  connect(&socket_, &QAbstractSocket::errorOccurred, &loop,
-          [&] { finish(outcomeOfSocketError()); });
+  const auto connectToServer = [&] {
+    socket_.connectToHost(QString::fromStdString(address_.host), address_.port);
+  };
+  connect(&socket_, &QAbstractSocket::errorOccurred, &loop, [&] {
+    if (rfc2217() && socket_.error() == QAbstractSocket::RemoteHostClosedError &&
+        deadline.remainingTime() > kRetryPauseMs) {
+      closedByServer = outcomeOfSocketError();
+      grace.stop();
+      socket_.abort();
+      inFlight_.clear();
+      client_.emplace();
+      QTimer::singleShot(kRetryPauseMs, &loop, [&] {
+        if (!result) connectToServer();
+      });
+      return;
+    }
+    finish(outcomeOfSocketError());
+  });
   deadline.start(kNetOpenSeconds * 1000);
-  socket_.connectToHost(QString::fromStdString(address_.host), address_.port);
+  connectToServer();
   if (!result) loop.exec();
 
   if (result->kind != OpenOutcome::Kind::Opened) {
@@ -138,9 +170,10 @@ OpenOutcome NetLink::open() {
   outcome.applied.parity = static_cast<TParity>(request_.parity);
   outcome.applied.dataBits = request_.dataBits;
   outcome.applied.stopBits = request_.dataBits == 5 ? 1.5 : request_.stopBits;
-  outcome.applied.dtr = rfc2217();
-  outcome.applied.rts = rfc2217();
+  outcome.applied.dtr = rfc2217() && output_.dtr;
+  outcome.applied.rts = rfc2217() && output_.rts;
   outcome.applied.network = true;
+  settled_ = true;
   running_ = true;
   // What came meanwhile, and a loss that came meanwhile, are seen now.
   readFromSocket();
@@ -162,7 +195,9 @@ void NetLink::readFromSocket() {
       if (!reply.empty()) sendWire(reply.data(), static_cast<qint64>(reply.size()), 0);
       takeModemState();
     }
-    if (chunk.isEmpty()) continue;
+    // What comes before the settings are agreed is from before the purge (or the
+    // server's word that the device is busy), as a local opening flushes it.
+    if (chunk.isEmpty() || !settled_) continue;
     session_->sink->received(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     if (session_->staging.append(std::move(chunk))) notices_.dataWaiting();
   }
@@ -171,9 +206,14 @@ void NetLink::readFromSocket() {
 void NetLink::takeModemState() {
   if (client_->ModemNotices() == modemNoticesSeen_) return;
   modemNoticesSeen_ = client_->ModemNotices();
-  const int lines = *client_->ModemState() & (kLineCts | kLineDsr | kLineRi | kLineDcd);
-  if (session_->inputLines.exchange(lines) != lines && notices_.inputLinesChanged)
-    notices_.inputLinesChanged();
+  const std::uint8_t state = *client_->ModemState();
+  InputLines lines;
+  lines.known = true;
+  lines.cts = (state & rfc2217::kCts) != 0;
+  lines.dsr = (state & rfc2217::kDsr) != 0;
+  lines.dcd = (state & rfc2217::kDcd) != 0;
+  lines.ri = (state & rfc2217::kRi) != 0;
+  if (notices_.inputLines) notices_.inputLines(lines);
 }
 
 void NetLink::drainOutput() {
@@ -215,22 +255,30 @@ void NetLink::onBytesWritten(qint64 n) {
   }
 }
 
-void NetLink::setDtr(bool raised) {
+void NetLink::sendControl(std::uint8_t control) {
   if (!running_ || !client_) return;
-  const std::string bytes = rfc2217::ControlBytes(raised ? rfc2217::kDtrOn : rfc2217::kDtrOff);
+  const std::string bytes = rfc2217::ControlBytes(control);
   sendWire(bytes.data(), static_cast<qint64>(bytes.size()), 0);
 }
 
-void NetLink::setRts(bool raised) {
-  if (!running_ || !client_) return;
-  const std::string bytes = rfc2217::ControlBytes(raised ? rfc2217::kRtsOn : rfc2217::kRtsOff);
-  sendWire(bytes.data(), static_cast<qint64>(bytes.size()), 0);
+void NetLink::driveOutputLines(OutputLines lines) {
+  sendControl(lines.dtr ? rfc2217::kDtrOn : rfc2217::kDtrOff);
+  sendControl(lines.rts ? rfc2217::kRtsOn : rfc2217::kRtsOff);
 }
 
-void NetLink::setBreak(bool on) {
-  if (!running_ || !client_) return;
-  const std::string bytes = rfc2217::ControlBytes(on ? rfc2217::kBreakOn : rfc2217::kBreakOff);
-  sendWire(bytes.data(), static_cast<qint64>(bytes.size()), 0);
+void NetLink::SetOutputLines(OutputLines lines) {
+  output_ = lines;
+  if (!pulse_.isActive()) driveOutputLines(lines);
+}
+
+void NetLink::PulseOutputLines(std::chrono::milliseconds length) {
+  driveOutputLines({false, false});
+  pulse_.start(length);
+}
+
+void NetLink::SendBreak(std::chrono::milliseconds length) {
+  sendControl(rfc2217::kBreakOn);
+  break_.start(length);
 }
 
 void NetLink::vanish() {
@@ -244,6 +292,8 @@ void NetLink::vanish() {
 
 void NetLink::shutDown() {
   running_ = false;
+  pulse_.stop();
+  break_.stop();
   QObject::disconnect(&socket_, nullptr, this, nullptr);
   if (client_ && socket_.state() == QAbstractSocket::ConnectedState) {
     const std::string purge =

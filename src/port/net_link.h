@@ -7,7 +7,10 @@
 // line settings are the server's.
 //
 // - Opening connects within kNetOpenSeconds, the name lookup and (over rfc2217://)
-//   the agreement of the settings included. An unknown host gives BadId; a refused
+//   the agreement of the settings included; a server that closes the connection
+//   meanwhile (still releasing the device from a connection just closed) is asked
+//   again. What arrives before the agreement is dropped, as a local opening
+//   flushes the driver's queues. An unknown host gives BadId; a refused
 //   connection, a time-out, a server that closes at once or declines the option,
 //   and a setting it does not take give a system error. Each carries a hint that
 //   names the address.
@@ -15,6 +18,10 @@
 //   its encoding (an escaped 255 is two), so PortOutputUsed means what it means
 //   on a serial line.
 // - The connection lost (closed by the server, reset) is a vanished device.
+// - DTR and RTS are driven as asked at the opening; SetOutputLines, PulseOutputLines and
+//   SendBreak send SET-CONTROL commands (a pulse and a break are timed here, so
+//   data goes on meanwhile); NOTIFY-MODEMSTATE reaches WorkerNotices::inputLines.
+//   Over tcp:// they do nothing.
 // - Closing asks the server to purge both directions, then drops the connection.
 
 #include <QTcpSocket>
@@ -37,7 +44,7 @@ class NetLink : public PortLink {
 
  public:
   NetLink(std::shared_ptr<PortSession> session, WorkerNotices notices, NetAddress address,
-          std::string addressText, tty::LineRequest request);
+          std::string addressText, tty::LineRequest request, OutputLines output);
   ~NetLink() override;
 
   OpenOutcome open() override;
@@ -45,9 +52,9 @@ class NetLink : public PortLink {
   void resumeReading() override;
   void shutDown() override;
 
-  void setDtr(bool raised) override;
-  void setRts(bool raised) override;
-  void setBreak(bool on) override;
+  void SetOutputLines(OutputLines lines) override;
+  void PulseOutputLines(std::chrono::milliseconds length) override;
+  void SendBreak(std::chrono::milliseconds length) override;
 
  private:
   bool rfc2217() const { return client_.has_value(); }
@@ -58,6 +65,8 @@ class NetLink : public PortLink {
   void sendWire(const char* wire, qint64 wireBytes, qint64 dataBytes);
   void onBytesWritten(qint64 n);
   void takeModemState();
+  void sendControl(std::uint8_t control);
+  void driveOutputLines(OutputLines lines);
   void vanish();
 
   struct InFlight {
@@ -76,6 +85,10 @@ class NetLink : public PortLink {
   std::optional<rfc2217::Client> client_;
   std::deque<InFlight> inFlight_;
   std::uint64_t modemNoticesSeen_ = 0;
+  OutputLines output_;  // as last driven
+  QTimer pulse_;
+  QTimer break_;
+  bool settled_ = false;  // the opening agreed; data goes to the staging queue from then on
   bool running_ = false;
 };
 

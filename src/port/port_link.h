@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "open_outcome.h"
+#include "port/control_lines.h"
 
 namespace tarsimo::port {
 
@@ -21,11 +22,11 @@ struct PortSession;
 struct WorkerNotices {
   std::function<void()> dataWaiting;
   std::function<void()> vanished;
-  // The input lines (CTS, DSR, RI, DCD) changed; PortSession::inputLines holds them.
-  std::function<void()> inputLinesChanged;
+  // The input lines as the device told them, at each change.
+  std::function<void(InputLines)> inputLines;
 };
 
-class PortLink : public QObject {
+class PortLink : public QObject, public LineControl {
  public:
   using QObject::QObject;
   ~PortLink() override = default;
@@ -37,10 +38,10 @@ class PortLink : public QObject {
   // Discards what is still on its way both ways, and lets the device go.
   virtual void shutDown() = 0;
 
-  // The control lines. A link that cannot set them ignores the request.
-  virtual void setDtr(bool /*raised*/) {}
-  virtual void setRts(bool /*raised*/) {}
-  virtual void setBreak(bool /*on*/) {}
+  // The control lines; a link that cannot drive them leaves them as they are.
+  void SetOutputLines(OutputLines /*lines*/) override {}
+  void PulseOutputLines(std::chrono::milliseconds /*length*/) override {}
+  void SendBreak(std::chrono::milliseconds /*length*/) override {}
 };
 
 using LinkFactory = std::function<std::unique_ptr<PortLink>(std::shared_ptr<PortSession> session,

@@ -53,8 +53,6 @@ struct PortSession {
   OutputBuffer output;
   // False once the device has vanished (set by the worker) or the port closes.
   std::atomic<bool> deviceOpen{true};
-  // The input lines as the device last told them (bits of InputLine), -1 while unknown.
-  std::atomic<int> inputLines{-1};
 
   // Runs f(link) on the link's thread unless the link has already ended.
   template <class F>

@@ -50,10 +50,6 @@ class EPortIO : public EPortError {
   explicit EPortIO(const std::string& systemMessage);
 };
 
-// The input lines of the device, as bits of InputLines(): clear to send, data set
-// ready, ring indicator, data carrier detect.
-enum InputLine : std::uint8_t { kLineCts = 0x10, kLineDsr = 0x20, kLineRi = 0x40, kLineDcd = 0x80 };
-
 // What the last successful opening applied to the device.
 struct AppliedSettings {
   std::string devicePath;

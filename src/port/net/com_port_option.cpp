@@ -97,8 +97,9 @@ void Client::onCommand(const telnet::Command& command, std::string* reply) {
         *reply += CommandBytes(kSetBaudRate, baudValue(settings_.baud));
         for (std::uint8_t c : {kSetDataSize, kSetParity, kSetStopSize})
           *reply += CommandBytes(c, byteValue(asked_[c]));
-        for (std::uint8_t c : {kNoFlowControl, kDtrOn, kRtsOn})
-          *reply += ControlBytes(c);
+        *reply += ControlBytes(kNoFlowControl);
+        *reply += ControlBytes(settings_.dtr ? kDtrOn : kDtrOff);
+        *reply += ControlBytes(settings_.rts ? kRtsOn : kRtsOff);
         *reply += CommandBytes(kSetModemStateMask, byteValue(0xFF));
         *reply += CommandBytes(kPurgeData, byteValue(kPurgeBoth));
       }

@@ -67,6 +67,8 @@ struct LineSettings {
   std::uint8_t dataBits = 8;
   std::uint8_t parity = 0;    // TParity value
   std::uint8_t stopBits = 1;  // 1 or 2; with 5 data bits the line uses 1.5
+  bool dtr = true;            // driven so at the opening
+  bool rts = true;
 };
 
 // The wire value of a parity (RFC: none 1, odd 2, even 3, mark 4, space 5) and of

@@ -44,6 +44,12 @@ std::optional<Failure> openFailure(TApdComPort& port) {
   return std::nullopt;
 }
 
+// Opens the port; empty on success, else the failure's message and hint.
+std::string openedOrWhy(TApdComPort& port) {
+  const std::optional<Failure> failure = openFailure(port);
+  return failure ? failure->message + " / " + failure->hint : std::string();
+}
+
 std::string strerrorText(int e) {
   return std::strerror(e);
 }
@@ -187,8 +193,7 @@ TEST_F(NetPortTest, StoppedServerIsAVanishedDeviceAndTheRestartedOneReopens) {
   QSignalSpy vanished(&port, &TApdComPort::Vanished);
   for (const bool kill : {true, false}) {
     SCOPED_TRACE(kill ? "killed" : "stopped");
-    port.SetOpen(true);
-    ASSERT_TRUE(port.Open());
+    ASSERT_EQ(openedOrWhy(port), "");
     ASSERT_TRUE(devicePasses("before"));
     vanished.clear();
     if (kill)
@@ -204,8 +209,7 @@ TEST_F(NetPortTest, StoppedServerIsAVanishedDeviceAndTheRestartedOneReopens) {
     ASSERT_TRUE(down);
     EXPECT_EQ(down->message, strerrorText(ECONNREFUSED));
     ASSERT_TRUE(server->start()) << server->failure();
-    port.SetOpen(true);
-    ASSERT_TRUE(port.Open());
+    ASSERT_EQ(openedOrWhy(port), "");
     EXPECT_TRUE(devicePasses("after"));
     port.PortWriteText("out\xff");
     EXPECT_EQ(device->read(4, std::chrono::seconds(30)), QByteArray("out\xff"));
@@ -298,19 +302,25 @@ TEST_F(NetPortTest, ASettingTheServerChangesIsRefused) {
   EXPECT_FALSE(port.Open());
 }
 
+TEST_F(NetPortTest, AServerStillBusyWithTheLastConnectionIsAskedAgain) {
+  ScriptedServer scripted(0, 2);
+  mapCom1To(scripted.address());
+  EXPECT_EQ(openedOrWhy(port), "");
+  EXPECT_TRUE(port.Open());
+  RunEventsFor(50ms);
+  EXPECT_TRUE(received.isEmpty()) << received.toStdString();  // the busy word is no data
+}
+
 TEST_F(NetPortTest, ControlLinesInputLinesAndThePurgeOnClose) {
   ScriptedServer scripted;
   mapCom1To(scripted.address());
-  QSignalSpy changed(&port, &TApdComPort::InputLinesChanged);
+  QSignalSpy changed(&port, &TApdComPort::LinesChanged);
+  port.SetRts(false);  // chosen while closed: the opening drives it so
+  EXPECT_FALSE(port.SendBreak(10ms));
   port.SetOpen(true);
   ASSERT_TRUE(port.Open());
-  EXPECT_FALSE(port.InputLines());
+  EXPECT_FALSE(port.Lines().known);
 
-  port.SetDTR(false);
-  port.SetRTS(false);
-  port.SetBreak(true);
-  port.SetBreak(false);
-  port.SetDTR(true);
   const auto controls = [&] {
     std::vector<int> values;
     for (const std::string& c : scripted.commands())
@@ -318,26 +328,36 @@ TEST_F(NetPortTest, ControlLinesInputLinesAndThePurgeOnClose) {
         values.push_back(static_cast<std::uint8_t>(c[1]));
     return values;
   };
-  // At the opening: no flow control, DTR and RTS raised; then what the port was told.
-  const std::vector<int> expected{rfc2217::kNoFlowControl, rfc2217::kDtrOn,  rfc2217::kRtsOn,
-                                  rfc2217::kDtrOff,        rfc2217::kRtsOff, rfc2217::kBreakOn,
-                                  rfc2217::kBreakOff,      rfc2217::kDtrOn};
-  EXPECT_TRUE(WaitUntil([&] { return controls().size() >= expected.size(); }));
-  EXPECT_EQ(controls(), expected);
+  using namespace rfc2217;
+  // Each step's commands, once the server has them all.
+  std::vector<int> expected;
+  const auto after = [&](const std::function<void()>& step, std::vector<int> commands) {
+    step();
+    expected.insert(expected.end(), commands.begin(), commands.end());
+    EXPECT_TRUE(WaitUntil([&] { return controls().size() >= expected.size(); }));
+    EXPECT_EQ(controls(), expected);
+  };
+  // The opening: no flow control, DTR raised, RTS dropped as chosen.
+  after([] {}, {kNoFlowControl, kDtrOn, kRtsOff});
+  after([&] { port.SetDtr(false); }, {kDtrOff, kRtsOff});
+  after([&] { EXPECT_TRUE(port.SendBreak(1ms)); }, {kBreakOn, kBreakOff});
+  after([&] { port.SetRts(true); }, {kDtrOff, kRtsOn});
+  // A pulse drops both, then drives them as chosen.
+  after([&] { EXPECT_TRUE(port.PulseLines(1ms)); }, {kDtrOff, kRtsOff, kDtrOff, kRtsOn});
 
   scripted.send(telnet::Subnegotiation(
-      telnet::kComPortOption,
-      std::string{static_cast<char>(rfc2217::kNotifyModemState + rfc2217::kServerOffset),
-                  static_cast<char>(rfc2217::kCts | rfc2217::kDcd | 0x09)}));
+      telnet::kComPortOption, std::string{static_cast<char>(kNotifyModemState + kServerOffset),
+                                          static_cast<char>(kCts | kDcd | 0x09)}));
   ASSERT_TRUE(WaitUntil([&] { return changed.size() == 1; }));
-  EXPECT_EQ(port.InputLines(), kLineCts | kLineDcd);
+  EXPECT_EQ(port.Lines(), (InputLines{true, true, false, true, false}));
 
   port.SetOpen(false);
+  EXPECT_FALSE(port.Lines().known);
   ASSERT_TRUE(WaitUntil([&] { return scripted.clientGone(); }));
   const std::vector<std::string> all = scripted.commands();
   ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all.back(), std::string({static_cast<char>(rfc2217::kPurgeData),
-                                     static_cast<char>(rfc2217::kPurgeBoth)}));
+  EXPECT_EQ(all.back(),
+            std::string({static_cast<char>(kPurgeData), static_cast<char>(kPurgeBoth)}));
 }
 
 }  // namespace

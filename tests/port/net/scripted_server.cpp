@@ -11,7 +11,8 @@
 
 namespace tarsimo::port::testing {
 
-ScriptedServer::ScriptedServer(std::uint32_t answerRate) : answerRate_(answerRate) {
+ScriptedServer::ScriptedServer(std::uint32_t answerRate, int busyClients)
+    : answerRate_(answerRate), busyClients_(busyClients) {
   listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -45,6 +46,14 @@ void ScriptedServer::serve() {
   while (!stop_ && client < 0) {
     pollfd p{listener_, POLLIN, 0};
     if (::poll(&p, 1, 20) > 0) client = ::accept(listener_, nullptr, nullptr);
+    if (client >= 0 && busyClients_ > 0) {
+      --busyClients_;
+      const std::string busy =
+          telnet::Negotiation(telnet::kDo, telnet::kComPortOption) + "Port already in use\r\n";
+      ::send(client, busy.data(), busy.size(), MSG_NOSIGNAL);
+      ::close(client);
+      client = -1;
+    }
   }
   if (client < 0) return;
   send(telnet::Negotiation(telnet::kDo, telnet::kComPortOption));

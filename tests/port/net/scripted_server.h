@@ -17,7 +17,9 @@ namespace tarsimo::port::testing {
 class ScriptedServer {
  public:
   // answerRate: the rate every SET-BAUDRATE is answered with; 0 answers the one asked.
-  explicit ScriptedServer(std::uint32_t answerRate = 0);
+  // busyClients: how many clients are first told that the device is busy and
+  // dropped, as ser2net does while it still releases the device.
+  explicit ScriptedServer(std::uint32_t answerRate = 0, int busyClients = 0);
   ~ScriptedServer();
 
   std::uint16_t port() const { return port_; }
@@ -31,6 +33,7 @@ class ScriptedServer {
   void serve();
 
   std::uint32_t answerRate_;
+  int busyClients_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
