@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
-  qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev libudev-dev
   libgtest-dev libgmock-dev
   fonts-wqy-zenhei
   unrtf

@@ -15,15 +15,17 @@
 // the system has taken, from the start of the flood until the last of them).
 //
 // Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
-//                      [--record-mib N] [--record-only 1]
+//                      [--record-mib N] [--record-rounds N] [--record-only 1]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
-//   512 MiB per recording run; --record-only 1 runs the recording floods alone.
+//   512 MiB per recording run, one round (a run without and one with recording);
+//   --record-only 1 runs the recording floods alone.
 // Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
 // scripts/report.sh.
 
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -64,6 +66,7 @@ struct Options {
   int steadySeconds = 5;
   std::size_t recordBytes = std::size_t{512} << 20;
   bool recordOnly = false;
+  int recordRounds = 1;
 };
 
 struct Mode {
@@ -275,7 +278,16 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
 struct RecordRun {
   double receiveRate = 0;  // MB/s counted by the window
   double fileRate = 0;     // MB/s taken by the file system; 0 without a recording
+  double processCpu = 0;   // CPU seconds of the whole process per GB received
+  double windowCpu = 0;    // CPU seconds of the user-interface thread per GB received
 };
+
+double CpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // Floods `bytes` with the display stopped or in text accumulated, recording into
 // `recordPath` unless it is empty.
@@ -292,6 +304,8 @@ RecordRun FloodRecording(TMainForm& form, PtyDevice& device, bool stopShow,
     form.StartRecording(recordPath, tarsimo::record::FileRecorder::Mode::Replace);
   const auto target = static_cast<std::int32_t>(bytes);
   QEventLoop loop;
+  const double processCpuStart = CpuSeconds(RUSAGE_SELF);
+  const double windowCpuStart = CpuSeconds(RUSAGE_THREAD);
   const auto start = Clock::now();
   Clock::time_point received{};
   form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
@@ -309,6 +323,9 @@ RecordRun FloodRecording(TMainForm& form, PtyDevice& device, bool stopShow,
   }
   RecordRun run;
   run.receiveRate = static_cast<double>(target) / Seconds(received - start) / kMB;
+  const double gigabytes = static_cast<double>(target) / 1e9;
+  run.processCpu = (CpuSeconds(RUSAGE_SELF) - processCpuStart) / gigabytes;
+  run.windowCpu = (CpuSeconds(RUSAGE_THREAD) - windowCpuStart) / gigabytes;
   if (!recordPath.isEmpty()) {
     // The bytes received by then are in the file once the writer has caught up.
     while (form.RecordedBytes() < bytes)
@@ -329,21 +346,62 @@ RecordRun FloodRecording(TMainForm& form, PtyDevice& device, bool stopShow,
   return run;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs without and with recording in pairs, the order alternating from round to
+// round, so that a change of the machine's load falls on both alike; the ratio of
+// each pair compares runs made within seconds of each other.
 void FloodsWithRecording(TMainForm& form, PtyDevice& device, const QString& folder,
-                         std::size_t bytes) {
-  std::printf("\n== recording, %zu MiB per run\n", bytes >> 20);
-  std::printf("%-22s %14s %14s %14s\n", "view", "recv MB/s", "recv+rec MB/s", "file MB/s");
+                         std::size_t bytes, int rounds) {
+  std::printf("\n== recording, %zu MiB per run, %d rounds\n", bytes >> 20, rounds);
+  std::printf("%-22s %6s %14s %14s %14s %10s %17s %17s\n", "view", "round", "recv MB/s",
+              "recv+rec MB/s", "file MB/s", "rec/plain", "cpu s/GB plain/rec", "ui s/GB plain/rec");
   const QString path = QDir(folder).filePath("bench-record.log");
   for (const bool stopShow : {true, false}) {
     const char* name = stopShow ? "display stopped" : "text accumulated";
     const char* key = stopShow ? "stopped" : "text_accumulated";
-    const RecordRun plain = FloodRecording(form, device, stopShow, QString(), bytes);
-    const RecordRun recording = FloodRecording(form, device, stopShow, path, bytes);
-    std::printf("%-22s %14.1f %14.1f %14.1f\n", name, plain.receiveRate, recording.receiveRate,
-                recording.fileRate);
-    std::printf("figure: receive_%s_plain %.1f MB/s -\n", key, plain.receiveRate);
-    std::printf("figure: receive_%s_recording %.1f MB/s -\n", key, recording.receiveRate);
-    std::printf("figure: record_%s_file %.1f MB/s -\n", key, recording.fileRate);
+    std::vector<double> plainRates, recordRates, fileRates, ratios;
+    std::vector<double> plainCpu, recordCpu, plainUi, recordUi;
+    for (int round = 0; round < rounds; ++round) {
+      RecordRun plain, recording;
+      if (round % 2 == 0) {
+        plain = FloodRecording(form, device, stopShow, QString(), bytes);
+        recording = FloodRecording(form, device, stopShow, path, bytes);
+      } else {
+        recording = FloodRecording(form, device, stopShow, path, bytes);
+        plain = FloodRecording(form, device, stopShow, QString(), bytes);
+      }
+      plainRates.push_back(plain.receiveRate);
+      recordRates.push_back(recording.receiveRate);
+      fileRates.push_back(recording.fileRate);
+      ratios.push_back(recording.receiveRate / plain.receiveRate);
+      plainCpu.push_back(plain.processCpu);
+      recordCpu.push_back(recording.processCpu);
+      plainUi.push_back(plain.windowCpu);
+      recordUi.push_back(recording.windowCpu);
+      std::printf("%-22s %6d %14.1f %14.1f %14.1f %10.3f %8.2f /%8.2f %8.2f /%8.2f\n", name,
+                  round + 1, plain.receiveRate, recording.receiveRate, recording.fileRate,
+                  ratios.back(), plain.processCpu, recording.processCpu, plain.windowCpu,
+                  recording.windowCpu);
+      std::fflush(stdout);
+    }
+    std::printf("%-22s %6s %14.1f %14.1f %14.1f %10.3f %8.2f /%8.2f %8.2f /%8.2f\n", name, "median",
+                Median(plainRates), Median(recordRates), Median(fileRates), Median(ratios),
+                Median(plainCpu), Median(recordCpu), Median(plainUi), Median(recordUi));
+    std::printf("figure: receive_%s_plain %.1f MB/s -\n", key, Median(plainRates));
+    std::printf("figure: receive_%s_recording %.1f MB/s -\n", key, Median(recordRates));
+    std::printf("figure: receive_%s_recording_over_plain %.3f ratio >=0.9\n", key, Median(ratios));
+    std::printf("figure: record_%s_file %.1f MB/s -\n", key, Median(fileRates));
+    std::printf("figure: receive_%s_cpu_plain %.2f s/GB -\n", key, Median(plainCpu));
+    std::printf("figure: receive_%s_cpu_recording %.2f s/GB -\n", key, Median(recordCpu));
+    std::printf("figure: receive_%s_ui_cpu_plain %.2f s/GB -\n", key, Median(plainUi));
+    std::printf("figure: receive_%s_ui_cpu_recording %.2f s/GB -\n", key, Median(recordUi));
+    std::printf("figure: record_%s_file_over_receive %.3f ratio >=0.9\n", key,
+                Median(fileRates) / Median(recordRates));
     std::fflush(stdout);
   }
 }
@@ -358,6 +416,8 @@ Options Parse(int argc, char** argv) {
       o.blockBytes = n << 20;
     } else if (std::strcmp(argv[i], "--record-mib") == 0) {
       o.recordBytes = n << 20;
+    } else if (std::strcmp(argv[i], "--record-rounds") == 0) {
+      o.recordRounds = std::max(1, static_cast<int>(n));
     } else if (std::strcmp(argv[i], "--record-only") == 0) {
       o.recordOnly = n != 0;
     } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
@@ -422,7 +482,7 @@ int main(int argc, char** argv) {
   if (!options.recordOnly)
     for (const Mode& mode : modes)
       Flood(*form, device, painter, mode, options);
-  FloodsWithRecording(*form, device, folder.path(), options.recordBytes);
+  FloodsWithRecording(*form, device, folder.path(), options.recordBytes, options.recordRounds);
   form->ComPort1->SetOpen(false);
   return 0;
 }

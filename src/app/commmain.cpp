@@ -10,6 +10,8 @@
 
 #include "about/about.h"
 #include "app/clock_text.h"
+#include "app/port_lines.h"
+#include "app/port_return.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
 #include "blocked_close_filter.h"
@@ -21,6 +23,8 @@
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
+#include "reconnect/auto_reconnect.h"
+#include "reconnect/hotplug_watch.h"
 #include "send_file_loading.h"
 #include "settings/added_settings.h"
 #include "settings/com_device_map.h"
@@ -56,12 +60,20 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   BuildRecording();
   BuildMenu();
   DeclareViewChoices();
+  portLines_ = new PortLines(*this);
+  portReturn_ = new PortReturn(*this);
   ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
     if (!resolver_) return std::nullopt;
     return resolver_(n);
   });
   ComPort1->SetPortChooser([this]() -> std::optional<port::PortChoice> {
-    return portsetup::ChoosePort(lister_ ? lister_() : std::vector<portsetup::OfferedDevice>{});
+    const DeviceLister list = lister_;
+    return portsetup::ChoosePort(
+        [list] { return list ? list() : std::vector<portsetup::OfferedDevice>{}; },
+        [this](portsetup::TComSelectForm& dialog) {
+          connect(&portReturn_->Watch(), &reconnect::HotplugWatch::Changed, &dialog,
+                  &portsetup::TComSelectForm::Refresh);
+        });
   });
   CB_ComNum->SetBeforePopup([this] { RefreshPortTooltips(); });
   closeFilter_ = std::make_unique<BlockedCloseFilter>(*this, [this] {
@@ -163,6 +175,8 @@ void TMainForm::FormCreate() {
   settings::FormCreate(ini, form);
   addedChoices_->Load(ini);
   ApplyViewChoices();
+  portLines_->Apply();
+  portReturn_->Apply();
   *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
   form.KeepWithinReach();
 }
@@ -238,13 +252,25 @@ void TMainForm::chk_PortCloseClick() {
 }
 
 void TMainForm::ComPort1Vanished(const QString& devicePath) {
-  // The lamp turns red at the next tick; the notice says why. A notice that the
-  // device is back belongs beside this one, once the port reconnects by itself.
+  // The lamp turns red at the next tick; the notice says why.
+  const std::uint16_t n = ComPort1->ComNumber();
+  QString notice = n == 0 ? tr("串口已断开：%1").arg(devicePath)
+                          : tr("串口已断开：Com%1 (%2)").arg(n).arg(devicePath);
+  if (portReturn_->Reconnect().Enabled()) notice += tr("，等待设备返回");
+  ShowNotice(notice);
+}
+
+void TMainForm::ComPort1Returned(const QString& devicePath) {
+  PaintLamp(portsetup::kLampOpen);
   const std::uint16_t n = ComPort1->ComNumber();
   if (n == 0)
-    ShowNotice(tr("串口已断开：%1").arg(devicePath));
+    ShowNotice(tr("串口已恢复：%1").arg(devicePath));
   else
-    ShowNotice(tr("串口已断开：Com%1 (%2)").arg(n).arg(devicePath));
+    ShowNotice(tr("串口已恢复：Com%1 (%2)").arg(n).arg(devicePath));
+}
+
+void TMainForm::DevicesChanged() {
+  RefreshPortTooltips();
 }
 
 void TMainForm::PaintLamp(const QColor& colour) {

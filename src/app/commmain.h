@@ -79,6 +79,8 @@ namespace tarsimo::app {
 
 class BlockedCloseFilter;
 class MainMenu;
+class PortLines;
+class PortReturn;
 class SendFileLoading;
 class TShape;
 class TStatusBar;
@@ -159,6 +161,11 @@ class TMainForm : public QMainWindow {
   // The port closed by itself: its device went away (unplugged, or the far end of a
   // pseudo-terminal closed). Tells the user in the status bar.
   void ComPort1Vanished(const QString& devicePath);
+  // The port opened again by itself on the device that had gone (端口 → 自动重连):
+  // the lamp turns lime and the status bar tells the user.
+  void ComPort1Returned(const QString& devicePath);
+  // Serial devices came or went: the port box's tooltips follow.
+  void DevicesChanged();
 
   // ---- Receive
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
@@ -296,6 +303,8 @@ class TMainForm : public QMainWindow {
   portsetup::PortBoxReading ReadPortBox() const;
   void RefreshPortTooltips();
 
+  PortLines* portLines_ = nullptr;    // the control lines' entries and lamps (port_lines.h)
+  PortReturn* portReturn_ = nullptr;  // coming back after a vanish (port_return.h)
   std::unique_ptr<receive::Receiver> receiver_;
   QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   settings::AddedSetting<bool>* timestampsSetting_ = nullptr;

@@ -25,7 +25,7 @@ struct TApdComPort::Impl {
   explicit Impl(TApdComPort& owner) : q(owner) {}
 
   bool isOpen() const { return session && session->deviceOpen.load(); }
-  void open();
+  void open(std::string devicePath = {});
   LinkFactory linkFor(const std::string& devicePath, const tty::LineRequest& request) const;
   void close();
   void reopenIfOpen();
@@ -46,6 +46,11 @@ struct TApdComPort::Impl {
   TParity parity = pNone;
   std::uint16_t dataBits = 8;
   std::uint16_t stopBits = 1;
+  bool hardwareFlow = false;
+  OutputLines output;
+  std::shared_ptr<ModemLines> modemLines = SystemModemLines();
+  InputLines input;
+  bool destroying = false;
   TriggerHandler handler;
   DeviceResolver resolver;
   PortChooser chooser;
@@ -60,25 +65,7 @@ struct TApdComPort::Impl {
   std::uint64_t unannouncedVanish = 0;
   std::string unannouncedDevice;
   bool shuttingDown = false;
-  OutputLines output;
-  InputLines input;
-  bool destroying = false;
 };
-
-void TApdComPort::Impl::setInput(InputLines lines) {
-  if (lines == input) return;
-  input = lines;
-  if (!destroying) emit q.LinesChanged();
-}
-
-// Runs f(LineControl&) on the link's thread while the port is open.
-template <class F>
-bool TApdComPort::Impl::onOpenLink(F f) {
-  reapVanished();
-  if (!isOpen()) return false;
-  session->postToWorker(std::move(f));
-  return true;
-}
 
 WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
   WorkerNotices notices;
@@ -101,9 +88,9 @@ WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
   return notices;
 }
 
-void TApdComPort::Impl::open() {
-  std::string devicePath;
-  if (comNumber == 0) {
+void TApdComPort::Impl::open(std::string devicePath) {
+  // A path given by the caller is opened as it is.
+  if (devicePath.empty() && comNumber == 0) {
     if (!chooser) throw ENoPortSelected();
     const PortChooser ask = chooser;  // a copy: the dialog's own loop may replace it
     const std::optional<PortChoice> choice = ask();
@@ -111,14 +98,14 @@ void TApdComPort::Impl::open() {
     if (session) return;  // opened meanwhile, from inside that loop
     if (choice->comNumber != 0) comNumber = choice->comNumber;
     devicePath = choice->devicePath;
-  } else {
+  } else if (devicePath.empty()) {
     const DeviceResolver resolve = resolver;
     const std::optional<std::string> path = resolve ? resolve(comNumber) : std::nullopt;
     if (path) devicePath = *path;
   }
   if (devicePath.empty()) throw EBadId();
 
-  const tty::LineRequest request{baud, parity, dataBits, stopBits};
+  const tty::LineRequest request{baud, parity, dataBits, stopBits, hardwareFlow};
   auto newSession = std::make_shared<PortSession>(++lastSessionId, sinkSlot);
   auto newThread = std::make_unique<PortThread>(newSession, noticesFor(newSession->id),
                                                 linkFor(devicePath, request));
@@ -128,13 +115,32 @@ void TApdComPort::Impl::open() {
   session = std::move(newSession);
   thread = std::move(newThread);
   applied = outcome.applied;
+  setInput(outcome.inputLines);
+  if (!destroying) emit q.Opened();
+}
+
+void TApdComPort::Impl::setInput(InputLines lines) {
+  if (lines == input) return;
+  input = lines;
+  if (!destroying) emit q.LinesChanged();
+}
+
+// Runs f(LineControl&) on the link's thread while the port is open; the line
+// operations need nothing of the link but that interface.
+template <class F>
+bool TApdComPort::Impl::onOpenLink(F f) {
+  reapVanished();
+  if (!isOpen()) return false;
+  session->postToWorker(std::move(f));
+  return true;
 }
 
 LinkFactory TApdComPort::Impl::linkFor(const std::string& devicePath,
                                        const tty::LineRequest& request) const {
   if (!LooksLikeNetAddress(devicePath)) {
-    return [devicePath, request](std::shared_ptr<PortSession> s, WorkerNotices n) {
-      return std::make_unique<PortWorker>(std::move(s), std::move(n), devicePath, request);
+    return [devicePath, request, lines = LineSetup{modemLines, output}](
+               std::shared_ptr<PortSession> s, WorkerNotices n) {
+      return std::make_unique<PortWorker>(std::move(s), std::move(n), devicePath, request, lines);
     };
   }
   const std::optional<NetAddress> address = ParseNetAddress(devicePath);
@@ -166,9 +172,9 @@ void TApdComPort::Impl::close() {
   thread->wait();
   thread.reset();
   applied.reset();
-  setInput({});
   if (const std::shared_ptr<ReceiveSink> sink = sinkSlot->get()) sink->PortClosed();
   shuttingDown = false;
+  setInput({});
 }
 
 void TApdComPort::Impl::reopenIfOpen() {
@@ -296,6 +302,14 @@ void TApdComPort::SetOpen(bool open) {
   }
 }
 
+void TApdComPort::OpenDevice(const std::string& devicePath) {
+  if (impl_->shuttingDown) return;
+  impl_->reapVanished();
+  if (impl_->session) return;
+  if (devicePath.empty()) throw EBadId();
+  impl_->open(devicePath);
+}
+
 std::uint16_t TApdComPort::ComNumber() const {
   return impl_->comNumber;
 }
@@ -337,6 +351,42 @@ void TApdComPort::SetStopBits(std::uint16_t bits) {
   impl_->reopenIfOpen();
 }
 
+bool TApdComPort::HardwareFlow() const {
+  return impl_->hardwareFlow;
+}
+void TApdComPort::SetHardwareFlow(bool on) {
+  if (on == impl_->hardwareFlow) return;
+  impl_->hardwareFlow = on;
+  impl_->reopenIfOpen();
+}
+
+bool TApdComPort::Dtr() const {
+  return impl_->output.dtr;
+}
+void TApdComPort::SetDtr(bool raised) {
+  impl_->output.dtr = raised;
+  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
+}
+bool TApdComPort::Rts() const {
+  return impl_->output.rts;
+}
+void TApdComPort::SetRts(bool raised) {
+  impl_->output.rts = raised;
+  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
+}
+bool TApdComPort::PulseLines(std::chrono::milliseconds length) {
+  return impl_->onOpenLink([length](LineControl& c) { c.PulseOutputLines(length); });
+}
+bool TApdComPort::SendBreak(std::chrono::milliseconds length) {
+  return impl_->onOpenLink([length](LineControl& c) { c.SendBreak(length); });
+}
+InputLines TApdComPort::Lines() const {
+  return impl_->input;
+}
+void TApdComPort::SetModemLines(std::shared_ptr<ModemLines> calls) {
+  impl_->modemLines = calls ? std::move(calls) : SystemModemLines();
+}
+
 std::uint8_t TApdComPort::PortReadByte() {
   std::uint8_t byte = 0;
   if (impl_->received.pop(&byte)) return byte;
@@ -370,30 +420,6 @@ void TApdComPort::SetPortChooser(PortChooser chooser) {
 
 std::optional<AppliedSettings> TApdComPort::Applied() const {
   return impl_->isOpen() ? impl_->applied : std::nullopt;
-}
-
-bool TApdComPort::Dtr() const {
-  return impl_->output.dtr;
-}
-void TApdComPort::SetDtr(bool raised) {
-  impl_->output.dtr = raised;
-  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
-}
-bool TApdComPort::Rts() const {
-  return impl_->output.rts;
-}
-void TApdComPort::SetRts(bool raised) {
-  impl_->output.rts = raised;
-  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
-}
-bool TApdComPort::PulseLines(std::chrono::milliseconds length) {
-  return impl_->onOpenLink([length](LineControl& c) { c.PulseOutputLines(length); });
-}
-bool TApdComPort::SendBreak(std::chrono::milliseconds length) {
-  return impl_->onOpenLink([length](LineControl& c) { c.SendBreak(length); });
-}
-InputLines TApdComPort::Lines() const {
-  return impl_->input;
 }
 
 std::size_t TApdComPort::StagedBytes() const {

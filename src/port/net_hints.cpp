@@ -28,6 +28,8 @@ QString settingName(std::uint8_t command) {
       return NetHints::tr("数据位");
     case rfc2217::kSetParity:
       return NetHints::tr("校验位");
+    case rfc2217::kSetControl:
+      return NetHints::tr("流控");
     default:
       return NetHints::tr("停止位");
   }
@@ -40,6 +42,11 @@ QString settingValue(std::uint8_t command, std::uint32_t value) {
     return QString::fromLatin1(value <= 5 ? names[value] : names[0]);
   }
   if (command == rfc2217::kSetStopSize && value == 3) return QStringLiteral("1.5");
+  if (command == rfc2217::kSetControl) {
+    if (value == rfc2217::kHardwareFlowControl) return QStringLiteral("RTS/CTS");
+    if (value == rfc2217::kXonXoffFlowControl) return QStringLiteral("XON/XOFF");
+    if (value == rfc2217::kNoFlowControl) return NetHints::tr("无");
+  }
   return QString::number(value);
 }
 

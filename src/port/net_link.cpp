@@ -128,6 +128,7 @@ OpenOutcome NetLink::open() {
     settings.dataBits = static_cast<std::uint8_t>(request_.dataBits);
     settings.parity = static_cast<std::uint8_t>(request_.parity);
     settings.stopBits = static_cast<std::uint8_t>(request_.stopBits);
+    settings.hardwareFlow = request_.hardwareFlow;
     settings.dtr = output_.dtr;
     settings.rts = output_.rts;
     const std::string start = client_->Start(settings);
@@ -171,7 +172,8 @@ OpenOutcome NetLink::open() {
   outcome.applied.dataBits = request_.dataBits;
   outcome.applied.stopBits = request_.dataBits == 5 ? 1.5 : request_.stopBits;
   outcome.applied.dtr = rfc2217() && output_.dtr;
-  outcome.applied.rts = rfc2217() && output_.rts;
+  outcome.applied.rts = rfc2217() && (output_.rts || request_.hardwareFlow);
+  outcome.applied.hardwareFlow = rfc2217() && request_.hardwareFlow;
   outcome.applied.network = true;
   settled_ = true;
   running_ = true;
@@ -262,8 +264,9 @@ void NetLink::sendControl(std::uint8_t control) {
 }
 
 void NetLink::driveOutputLines(OutputLines lines) {
+  // Under RTS/CTS flow control the server drives RTS; it is raised at the opening.
   sendControl(lines.dtr ? rfc2217::kDtrOn : rfc2217::kDtrOff);
-  sendControl(lines.rts ? rfc2217::kRtsOn : rfc2217::kRtsOff);
+  sendControl(lines.rts || request_.hardwareFlow ? rfc2217::kRtsOn : rfc2217::kRtsOff);
 }
 
 void NetLink::SetOutputLines(OutputLines lines) {
@@ -272,12 +275,15 @@ void NetLink::SetOutputLines(OutputLines lines) {
 }
 
 void NetLink::PulseOutputLines(std::chrono::milliseconds length) {
-  driveOutputLines({false, false});
+  if (!running_ || !client_) return;
+  sendControl(rfc2217::kDtrOff);
+  sendControl(rfc2217::kRtsOff);
   pulse_.start(length);
 }
 
 void NetLink::SendBreak(std::chrono::milliseconds length) {
-  sendControl(rfc2217::kBreakOn);
+  if (!running_ || !client_) return;
+  if (!break_.isActive()) sendControl(rfc2217::kBreakOn);
   break_.start(length);
 }
 
@@ -291,6 +297,7 @@ void NetLink::vanish() {
 }
 
 void NetLink::shutDown() {
+  if (break_.isActive()) sendControl(rfc2217::kBreakOff);  // the line is not left in break
   running_ = false;
   pulse_.stop();
   break_.stop();

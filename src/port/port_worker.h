@@ -3,29 +3,42 @@
 // QSerialPort there. It reads without pause into the session's staging queue,
 // writes what the output buffer hands it, watches for the device vanishing, and
 // keeps the line in the mode it applied (another program may change it): it looks
-// at each wake-up and at each tick of its line watch.
+// at each wake-up and at each tick of its line watch. It drives DTR and RTS as the
+// port asks, pulses them and sends breaks (timed on its own loop, so reading goes
+// on meanwhile), and reads the input lines every 20 ms while the device reports
+// them; a device that cannot (a pseudo-terminal) is not asked again.
 
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "line_mode_keeper.h"
 #include "open_outcome.h"
+#include "port/modem_lines.h"
 #include "port_link.h"
 #include "port_session.h"
 #include "tty_control.h"
 
 namespace tarsimo::port {
 
+// How the worker reaches the control lines, and how it drives them at the opening.
+struct LineSetup {
+  std::shared_ptr<ModemLines> calls = SystemModemLines();
+  OutputLines output;
+};
+
 class PortWorker : public PortLink {
   Q_OBJECT
 
  public:
+  static constexpr std::chrono::milliseconds kInputLinesPeriod{20};
+
   PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices, std::string devicePath,
-             tty::LineRequest request);
+             tty::LineRequest request, LineSetup lines);
   ~PortWorker() override;
 
   OpenOutcome open() override;
@@ -34,7 +47,15 @@ class PortWorker : public PortLink {
   // Discards what the device and the serial port object still hold, and closes.
   void shutDown() override;
 
+  void SetOutputLines(OutputLines lines) override;
+  void PulseOutputLines(std::chrono::milliseconds length) override;
+  void SendBreak(std::chrono::milliseconds length) override;
+
  private:
+  int driveOutputLines(OutputLines lines);
+  void readInputLines();
+  void endPulse();
+  void endBreak();
   OpenOutcome failAfterOpen(OpenOutcome outcome);
   void readFromDevice();
   void onError(QSerialPort::SerialPortError error);
@@ -49,6 +70,12 @@ class PortWorker : public PortLink {
   QSerialPort port_;
   QTimer lineWatch_;
   tty::LineModeKeeper lineMode_;
+  LineSetup lines_;
+  QTimer inputWatch_;
+  QTimer pulse_;
+  QTimer break_;
+  InputLines input_;
+  bool hardwareFlow_ = false;
   bool running_ = false;
 };
 

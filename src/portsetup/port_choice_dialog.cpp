@@ -23,8 +23,12 @@ QString OfferedDeviceText(const OfferedDevice& device) {
 }
 
 TComSelectForm::TComSelectForm(std::vector<OfferedDevice> devices, QWidget* parent)
+    : TComSelectForm(DeviceLister([devices = std::move(devices)] { return devices; }), parent) {}
+
+TComSelectForm::TComSelectForm(DeviceLister lister, QWidget* parent)
     : QDialog(parent),
-      devices_(std::move(devices)),
+      lister_(std::move(lister)),
+      devices_(lister_()),
       portList_(new QComboBox(this)),
       address_(new QLineEdit(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
@@ -88,8 +92,26 @@ std::optional<port::PortChoice> TComSelectForm::Chosen() const {
   return port::PortChoice{device.comNumber, device.devicePath};
 }
 
+void TComSelectForm::Refresh() {
+  const std::optional<port::PortChoice> chosen = Chosen();
+  devices_ = lister_();
+  portList_->clear();
+  for (const OfferedDevice& device : devices_)
+    portList_->addItem(OfferedDeviceText(device));
+  int index = -1;
+  for (std::size_t i = 0; chosen && i < devices_.size(); ++i)
+    if (devices_[i].devicePath == chosen->devicePath) index = static_cast<int>(i);
+  portList_->setCurrentIndex(index);
+}
+
 std::optional<port::PortChoice> ChoosePort(std::vector<OfferedDevice> devices) {
-  TComSelectForm dialog(std::move(devices));
+  return ChoosePort(DeviceLister([devices = std::move(devices)] { return devices; }), {});
+}
+
+std::optional<port::PortChoice> ChoosePort(DeviceLister lister,
+                                           const std::function<void(TComSelectForm&)>& whileOpen) {
+  TComSelectForm dialog(std::move(lister));
+  if (whileOpen) whileOpen(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Chosen();
 }

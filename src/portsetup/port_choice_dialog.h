@@ -5,7 +5,9 @@
 // key press opens a device unasked (the first device may be the machine's
 // console line, which is listed last and marked). "OK" gives the chosen device;
 // "Cancel" and closing the dialog give nothing, which the port turns into
-// ENoPortSelected.
+// ENoPortSelected. Refresh lists the devices present anew while the dialog is open
+// (a device plugged in or pulled out): the device chosen stays chosen while it is
+// listed.
 // Below the list a field takes a network serial port's address instead
 // (rfc2217://host:port or tcp://host:port); typing there clears the list's choice
 // and picking a device clears the field. "OK" on a malformed address says so and
@@ -13,6 +15,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,11 +40,17 @@ struct OfferedDevice {
 // system console "/dev/ttyS0  (console)".
 QString OfferedDeviceText(const OfferedDevice& device);
 
+using DeviceLister = std::function<std::vector<OfferedDevice>()>;
+
 class TComSelectForm : public QDialog {
   Q_OBJECT
 
  public:
   explicit TComSelectForm(std::vector<OfferedDevice> devices, QWidget* parent = nullptr);
+  // Lists what `lister` gives, now and at each Refresh.
+  explicit TComSelectForm(DeviceLister lister, QWidget* parent = nullptr);
+
+  void Refresh();
 
   // The device chosen in the list, nothing while none is.
   std::optional<port::PortChoice> Chosen() const;
@@ -55,6 +64,7 @@ class TComSelectForm : public QDialog {
  private:
   QString typedAddress() const;
 
+  DeviceLister lister_;
   std::vector<OfferedDevice> devices_;
   QComboBox* portList_;
   QLineEdit* address_;
@@ -63,5 +73,9 @@ class TComSelectForm : public QDialog {
 
 // Shows the dialog modally; the device chosen with "OK", or nothing.
 std::optional<port::PortChoice> ChoosePort(std::vector<OfferedDevice> devices);
+// The same over a lister; `whileOpen` is given the dialog before it shows (to bind
+// its Refresh to the events that tell of devices coming and going).
+std::optional<port::PortChoice> ChoosePort(DeviceLister lister,
+                                           const std::function<void(TComSelectForm&)>& whileOpen);
 
 }  // namespace tarsimo::portsetup

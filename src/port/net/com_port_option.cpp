@@ -52,6 +52,7 @@ std::string Client::Start(const LineSettings& settings) {
   asked_[kSetDataSize] = settings.dataBits;
   asked_[kSetParity] = WireParity(settings.parity);
   asked_[kSetStopSize] = WireStopSize(settings);
+  asked_[kSetControl] = settings.hardwareFlow ? kHardwareFlowControl : kNoFlowControl;
   std::string out;
   for (const auto& [verb, option] : {std::pair{kWill, kComPortOption},
                                      {kWill, kBinary},
@@ -97,9 +98,9 @@ void Client::onCommand(const telnet::Command& command, std::string* reply) {
         *reply += CommandBytes(kSetBaudRate, baudValue(settings_.baud));
         for (std::uint8_t c : {kSetDataSize, kSetParity, kSetStopSize})
           *reply += CommandBytes(c, byteValue(asked_[c]));
-        *reply += ControlBytes(kNoFlowControl);
+        *reply += ControlBytes(static_cast<std::uint8_t>(asked_[kSetControl]));
         *reply += ControlBytes(settings_.dtr ? kDtrOn : kDtrOff);
-        *reply += ControlBytes(settings_.rts ? kRtsOn : kRtsOff);
+        *reply += ControlBytes(settings_.rts || settings_.hardwareFlow ? kRtsOn : kRtsOff);
         *reply += CommandBytes(kSetModemStateMask, byteValue(0xFF));
         *reply += CommandBytes(kPurgeData, byteValue(kPurgeBoth));
       }
@@ -116,7 +117,7 @@ void Client::onCommand(const telnet::Command& command, std::string* reply) {
 }
 
 void Client::onAnswer(std::uint8_t command, const std::string& value) {
-  if (command >= kSetBaudRate && command <= kSetStopSize) {
+  if (command >= kSetBaudRate && command <= kSetControl) {
     if (!answered_[command]) answered_[command] = valueOf(command, value);
   } else if (command == kNotifyModemState && !value.empty()) {
     modemState_ = static_cast<std::uint8_t>(value[0]);
@@ -127,13 +128,13 @@ void Client::onAnswer(std::uint8_t command, const std::string& value) {
 }
 
 bool Client::SettingsAnswered() const {
-  for (std::uint8_t c = kSetBaudRate; c <= kSetStopSize; ++c)
+  for (std::uint8_t c = kSetBaudRate; c <= kSetControl; ++c)
     if (!answered_[c]) return false;
   return true;
 }
 
 std::optional<Refusal> Client::FirstRefusal() const {
-  for (std::uint8_t c = kSetBaudRate; c <= kSetStopSize; ++c)
+  for (std::uint8_t c = kSetBaudRate; c <= kSetControl; ++c)
     if (answered_[c] != asked_[c]) return Refusal{c, asked_[c], answered_[c]};
   return std::nullopt;
 }

@@ -6,10 +6,11 @@
 //
 // - Start() says what the client wants (COM-PORT-OPTION, binary transmission both
 //   ways, suppressed go-ahead); once the server agrees to COM-PORT-OPTION, the line
-//   settings follow, then no flow control, DTR and RTS raised, notifications of
-//   every input line, and a purge of both directions.
-// - The server answers each setting with the value it now uses. The opening is
-//   settled once all four are answered; a setting answered with another value is
+//   settings follow, then the flow control (none or RTS/CTS), DTR and RTS as
+//   chosen, notifications of every input line, and a purge of both directions.
+// - The server answers each setting with the value it now uses; the first answer
+//   to SET-CONTROL is the one to the flow control, sent first. The opening is
+//   settled once all five are answered; a setting answered with another value is
 //   refused. A setting the server leaves unanswered counts as refused once the
 //   purge, sent last, has been answered and the caller's grace has passed.
 // - Option negotiation: the options wanted are agreed to, any other is declined,
@@ -43,6 +44,8 @@ inline constexpr std::uint8_t kServerOffset = 100;
 // SET-CONTROL values.
 enum Control : std::uint8_t {
   kNoFlowControl = 1,
+  kXonXoffFlowControl = 2,
+  kHardwareFlowControl = 3,
   kBreakOn = 5,
   kBreakOff = 6,
   kDtrOn = 8,
@@ -67,8 +70,9 @@ struct LineSettings {
   std::uint8_t dataBits = 8;
   std::uint8_t parity = 0;    // TParity value
   std::uint8_t stopBits = 1;  // 1 or 2; with 5 data bits the line uses 1.5
+  bool hardwareFlow = false;  // RTS/CTS
   bool dtr = true;            // driven so at the opening
-  bool rts = true;
+  bool rts = true;            // raised under RTS/CTS flow control, which drives it
 };
 
 // The wire value of a parity (RFC: none 1, odd 2, even 3, mark 4, space 5) and of
@@ -82,7 +86,7 @@ std::string ControlBytes(std::uint8_t control);
 
 // A setting the server did not take.
 struct Refusal {
-  std::uint8_t command = 0;          // kSetBaudRate .. kSetStopSize
+  std::uint8_t command = 0;          // kSetBaudRate .. kSetControl (the flow control)
   std::uint32_t asked = 0;           // as sent (wire values)
   std::optional<std::uint32_t> got;  // what the server answered; nothing if it did not
 };
@@ -98,7 +102,7 @@ class Client {
 
   // The server declined COM-PORT-OPTION: it is no serial port server.
   bool OptionDeclined() const { return declined_; }
-  // All four settings answered (refused or not).
+  // All five settings answered (refused or not).
   bool SettingsAnswered() const;
   bool PurgeAnswered() const { return purgeAnswered_; }
   // The settings and the purge go out once the server agreed to COM-PORT-OPTION.
@@ -119,8 +123,8 @@ class Client {
   telnet::Decoder decoder_;
   std::vector<telnet::Command> commands_;
   LineSettings settings_;
-  std::uint32_t asked_[5] = {};
-  std::optional<std::uint32_t> answered_[5];
+  std::uint32_t asked_[kSetControl + 1] = {};
+  std::optional<std::uint32_t> answered_[kSetControl + 1];
   bool purgeAnswered_ = false;
   bool declined_ = false;
   // Negotiation answered already, per verb (WILL .. DONT) and option.

@@ -39,7 +39,8 @@ std::string answersTo(const LineSettings& s) {
                          static_cast<char>(s.baud >> 8), static_cast<char>(s.baud)};
   return answer(kSetBaudRate, baud) + answer(kSetDataSize, byte(s.dataBits)) +
          answer(kSetParity, byte(WireParity(s.parity))) +
-         answer(kSetStopSize, byte(WireStopSize(s)));
+         answer(kSetStopSize, byte(WireStopSize(s))) +
+         answer(kSetControl, byte(s.hardwareFlow ? kHardwareFlowControl : kNoFlowControl));
 }
 
 TEST(ComPortOption, SettingsGoOutOnceTheServerAgrees) {
@@ -62,6 +63,15 @@ TEST(ComPortOption, SettingsGoOutOnceTheServerAgrees) {
       CommandBytes(kPurgeData, byte(kPurgeBoth));
   EXPECT_EQ(s.sent, expected);
   EXPECT_EQ(s.feed(telnet::Negotiation(telnet::kDo, kComPortOption)), "");  // not again
+
+  // RTS/CTS flow control asked for: the server drives RTS, raised at the opening.
+  LineSettings flow{9600, 8, 0, 1, true};
+  flow.rts = false;
+  flow.dtr = false;
+  Started f(flow);
+  EXPECT_NE(f.sent.find(ControlBytes(kHardwareFlowControl) + ControlBytes(kDtrOff) +
+                        ControlBytes(kRtsOn)),
+            std::string::npos);
 }
 
 TEST(ComPortOption, WireValuesOfParityAndStopBits) {
@@ -90,6 +100,21 @@ TEST(ComPortOption, AnswersSettleTheOpening) {
     EXPECT_EQ(s.client.FirstRefusal()->command, kSetBaudRate);
     EXPECT_EQ(s.client.FirstRefusal()->asked, 57600u);
     EXPECT_EQ(s.client.FirstRefusal()->got, 9600u);
+  }
+  {  // RTS/CTS flow control answered with none: refused
+    LineSettings flow = asked;
+    flow.hardwareFlow = true;
+    Started s(flow);
+    s.feed(answersTo(asked));
+    ASSERT_TRUE(s.client.FirstRefusal());
+    EXPECT_EQ(s.client.FirstRefusal()->command, kSetControl);
+    EXPECT_EQ(s.client.FirstRefusal()->asked, kHardwareFlowControl);
+    EXPECT_EQ(s.client.FirstRefusal()->got, kNoFlowControl);
+  }
+  {  // only the first answer to SET-CONTROL is the flow control's
+    Started s(asked);
+    s.feed(answersTo(asked) + answer(kSetControl, byte(kDtrOn)));
+    EXPECT_FALSE(s.client.FirstRefusal());
   }
   {  // data bits unanswered, the purge answered
     Started s(asked);

@@ -164,26 +164,31 @@ TEST_F(NetPortTest, LineSettingsReachTheDevicesTermios) {
     std::uint16_t dataBits;
     std::uint16_t stopBits;
     bool twoStopBits;  // CSTOPB: also 1.5 with 5 data bits
+    bool hardwareFlow;
   };
-  for (const Case& c : {Case{115200, 8, 1, false}, Case{12345, 8, 2, true}, Case{1200, 5, 1, true},
-                        Case{9600, 7, 1, false}}) {
+  for (const Case& c : {Case{115200, 8, 1, false, false}, Case{12345, 8, 2, true, true},
+                        Case{1200, 5, 1, true, false}, Case{9600, 7, 1, false, true}}) {
     SCOPED_TRACE(c.baud);
     port.SetOpen(false);
     port.SetBaud(c.baud);
     port.SetDataBits(c.dataBits);
     port.SetStopBits(c.stopBits);
     port.SetParity(c.dataBits == 7 ? pEven : pNone);
-    port.SetOpen(true);
-    ASSERT_TRUE(port.Open());
+    port.SetHardwareFlow(c.hardwareFlow);
+    ASSERT_EQ(openedOrWhy(port), "");
     ASSERT_TRUE(port.Applied());
     EXPECT_TRUE(port.Applied()->network);
     EXPECT_EQ(port.Applied()->devicePath, server->address());
     EXPECT_EQ(port.Applied()->stopBits, c.dataBits == 5 ? 1.5 : c.stopBits);
-    // The pseudo-terminal keeps 8 data bits without parity; rate and stop bits show.
+    EXPECT_EQ(port.Applied()->hardwareFlow, c.hardwareFlow);
+    // The pseudo-terminal keeps 8 data bits without parity; rate, stop bits and
+    // flow control show.
     EXPECT_TRUE(WaitUntil([&] {
       const auto t = device->slaveTermios();
-      return t.ospeed == static_cast<std::uint32_t>(c.baud) && t.twoStopBits == c.twoStopBits;
-    })) << device->slaveTermios().ospeed;
+      return t.ospeed == static_cast<std::uint32_t>(c.baud) && t.twoStopBits == c.twoStopBits &&
+             t.hardwareFlow == c.hardwareFlow;
+    })) << device->slaveTermios().ospeed
+        << " " << device->slaveTermios().hardwareFlow;
     EXPECT_TRUE(devicePasses(QByteArray("\x00\xff\x0d\x0a\xff", 5)));
   }
 }

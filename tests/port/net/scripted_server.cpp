@@ -82,7 +82,7 @@ void ScriptedServer::serve() {
       if (code == rfc2217::kSetBaudRate && answerRate_ != 0)
         value = {static_cast<char>(answerRate_ >> 24), static_cast<char>(answerRate_ >> 16),
                  static_cast<char>(answerRate_ >> 8), static_cast<char>(answerRate_)};
-      if (code <= rfc2217::kSetStopSize || code == rfc2217::kPurgeData)
+      if (code <= rfc2217::kSetControl || code == rfc2217::kPurgeData)
         send(telnet::Subnegotiation(telnet::kComPortOption,
                                     static_cast<char>(code + rfc2217::kServerOffset) + value));
       std::lock_guard lock(mutex_);
