@@ -1,0 +1,39 @@
+#include "reconnect/server_probe.h"
+
+#include <optional>
+
+#include "port/net_address.h"
+
+namespace tarsimo::reconnect {
+
+ServerProbe::ServerProbe(QObject* parent) : QObject(parent) {
+  timeout_.setSingleShot(true);
+  connect(&timeout_, &QTimer::timeout, this, [this] { answer(false); });
+  connect(&socket_, &QAbstractSocket::connected, this, [this] { answer(true); });
+  connect(&socket_, &QAbstractSocket::errorOccurred, this, [this] { answer(false); });
+}
+
+void ServerProbe::Try(const std::string& address) {
+  Stop();
+  const std::optional<port::NetAddress> parsed = port::ParseNetAddress(address);
+  if (!parsed) {
+    QMetaObject::invokeMethod(
+        this, [this] { emit Answered(false); }, Qt::QueuedConnection);
+    return;
+  }
+  timeout_.start(kTimeoutMs);
+  socket_.connectToHost(QString::fromStdString(parsed->host), parsed->port);
+}
+
+void ServerProbe::Stop() {
+  timeout_.stop();
+  socket_.abort();
+}
+
+void ServerProbe::answer(bool reachable) {
+  if (!timeout_.isActive()) return;  // answered already
+  Stop();
+  emit Answered(reachable);
+}
+
+}  // namespace tarsimo::reconnect

@@ -1,0 +1,37 @@
+#pragma once
+// Whether a network serial port's server takes connections again, asked without
+// blocking: a connection is tried on the event loop and dropped at once, so that an
+// unreachable host never holds the window up for the port's opening time. Each
+// Try() ends with one Answered (a previous try still under way is dropped).
+
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <string>
+
+namespace tarsimo::reconnect {
+
+class ServerProbe : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTimeoutMs = 3000;
+
+  explicit ServerProbe(QObject* parent = nullptr);
+
+  // `address` is a network serial port's address; a malformed one is answered
+  // unreachable at once (queued, as every answer).
+  void Try(const std::string& address);
+  void Stop();
+
+ signals:
+  void Answered(bool reachable);
+
+ private:
+  void answer(bool reachable);
+
+  QTcpSocket socket_;
+  QTimer timeout_;
+};
+
+}  // namespace tarsimo::reconnect
