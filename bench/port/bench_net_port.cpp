@@ -5,8 +5,9 @@
 // TCP), with ser2net's defaults (which wait briefly for more bytes before sending)
 // and with that wait off and large buffers. The flood holds every byte value, so
 // the telnet path escapes IAC bytes.
-// Usage: bench_net_port [--flood-mib N] (default 256). Each figure is printed once
-// more on a line "figure: NAME VALUE UNIT TARGET" for scripts/report.sh.
+// Usage: bench_net_port [--flood-mib N] (default 256) [--rounds N] (default 1):
+// rounds repeat every measurement in turn and print the medians. Each figure is
+// printed once more on a line "figure: NAME VALUE UNIT TARGET" for scripts/report.sh.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -174,14 +176,33 @@ Row measure(const char* name, const Ser2netServer::Mode* mode,
   return {name, receive, sendFlood(pty, server.address())};
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc == 3 && std::string_view(argv[1]) == "--flood-mib") {
-    gFloodBytes = std::strtoull(argv[2], nullptr, 10) << 20;
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: %s [--flood-mib N]  (default 256)\n", argv[0]);
+  int rounds = 1;
+  bool usage = false;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    if (i + 1 >= argc) {
+      usage = true;
+    } else if (flag == "--flood-mib") {
+      gFloodBytes = std::strtoull(argv[i + 1], nullptr, 10) << 20;
+    } else if (flag == "--rounds") {
+      rounds = std::max(1, std::atoi(argv[i + 1]));
+    } else {
+      usage = true;
+    }
+  }
+  if (usage || gFloodBytes == 0) {
+    std::fprintf(stderr, "usage: %s [--flood-mib N]  (default 256) [--rounds N]  (default 1)\n",
+                 argv[0]);
     return 2;
   }
   if (!Ser2netServer::Installed()) {
@@ -191,28 +212,47 @@ int main(int argc, char** argv) {
   const Ser2netServer::Mode rfc2217 = Ser2netServer::Mode::Rfc2217;
   const Ser2netServer::Mode raw = Ser2netServer::Mode::RawTcp;
   const std::vector<std::string> fast = Ser2netServer::FastOptions();
-  const Row local = measure("local pty", nullptr);
-  const Row rows[] = {
-      local,
-      measure("ser2net rfc2217", &rfc2217),
-      measure("ser2net tcp", &raw),
-      measure("ser2net rfc2217, no chardelay", &rfc2217, fast),
-      measure("ser2net tcp, no chardelay", &raw, fast),
+  struct Kind {
+    const char* name;
+    const char* figure;
+    const Ser2netServer::Mode* mode;
+    std::vector<std::string> options;
   };
-  const char* const figures[] = {"local_pty", "rfc2217", "tcp", "rfc2217_fast", "tcp_fast"};
-  std::printf("%zu MiB each way, MB/s            receive    send   ratio to local\n",
-              gFloodBytes >> 20);
-  for (const Row& r : rows)
-    std::printf("  %-30s %7.1f %7.1f   %.2f / %.2f\n", r.name, r.receive, r.send,
-                r.receive / local.receive, r.send / local.send);
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    std::printf("figure: net_%s_receive %.1f MB/s -\n", figures[i], rows[i].receive);
-    std::printf("figure: net_%s_send %.1f MB/s -\n", figures[i], rows[i].send);
-    if (i > 0) {
-      std::printf("figure: net_%s_over_local_receive %.2f ratio -\n", figures[i],
-                  rows[i].receive / local.receive);
-      std::printf("figure: net_%s_over_local_send %.2f ratio -\n", figures[i],
-                  rows[i].send / local.send);
+  const Kind kinds[] = {
+      {"local pty", "local_pty", nullptr, {}},
+      {"ser2net rfc2217", "rfc2217", &rfc2217, {}},
+      {"ser2net tcp", "tcp", &raw, {}},
+      {"ser2net rfc2217, no chardelay", "rfc2217_fast", &rfc2217, fast},
+      {"ser2net tcp, no chardelay", "tcp_fast", &raw, fast},
+  };
+  constexpr std::size_t kKinds = std::size(kinds);
+  // Every round measures each kind in turn, the local one first, and each ratio is
+  // taken within its round, so that a machine busy for a while moves both sides.
+  std::vector<double> receive[kKinds], send[kKinds], receiveRatio[kKinds], sendRatio[kKinds];
+  for (int round = 0; round < rounds; ++round) {
+    Row local{};
+    for (std::size_t k = 0; k < kKinds; ++k) {
+      const Row r = measure(kinds[k].name, kinds[k].mode, kinds[k].options);
+      if (k == 0) local = r;
+      receive[k].push_back(r.receive);
+      send[k].push_back(r.send);
+      receiveRatio[k].push_back(r.receive / local.receive);
+      sendRatio[k].push_back(r.send / local.send);
+    }
+  }
+  std::printf("%zu MiB each way, %d round%s, medians, MB/s   receive    send   ratio to local\n",
+              gFloodBytes >> 20, rounds, rounds == 1 ? "" : "s");
+  for (std::size_t k = 0; k < kKinds; ++k)
+    std::printf("  %-30s %7.1f %7.1f   %.2f / %.2f\n", kinds[k].name, median(receive[k]),
+                median(send[k]), median(receiveRatio[k]), median(sendRatio[k]));
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    std::printf("figure: net_%s_receive %.1f MB/s -\n", kinds[k].figure, median(receive[k]));
+    std::printf("figure: net_%s_send %.1f MB/s -\n", kinds[k].figure, median(send[k]));
+    if (k > 0) {
+      std::printf("figure: net_%s_over_local_receive %.2f ratio -\n", kinds[k].figure,
+                  median(receiveRatio[k]));
+      std::printf("figure: net_%s_over_local_send %.2f ratio -\n", kinds[k].figure,
+                  median(sendRatio[k]));
     }
   }
   return 0;

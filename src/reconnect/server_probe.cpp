@@ -9,7 +9,10 @@ namespace tarsimo::reconnect {
 ServerProbe::ServerProbe(QObject* parent) : QObject(parent) {
   timeout_.setSingleShot(true);
   connect(&timeout_, &QTimer::timeout, this, [this] { answer(false); });
-  connect(&socket_, &QAbstractSocket::connected, this, [this] { answer(true); });
+  connect(&socket_, &QAbstractSocket::connected, this, [this] {
+    if (!waitForBytes_) answer(true);
+  });
+  connect(&socket_, &QIODevice::readyRead, this, [this] { answer(true); });
   connect(&socket_, &QAbstractSocket::errorOccurred, this, [this] { answer(false); });
 }
 
@@ -21,17 +24,20 @@ void ServerProbe::Try(const std::string& address) {
         this, [this] { emit Answered(false); }, Qt::QueuedConnection);
     return;
   }
+  waitForBytes_ = parsed->scheme == port::NetScheme::Rfc2217;
+  pending_ = true;
   timeout_.start(kTimeoutMs);
   socket_.connectToHost(QString::fromStdString(parsed->host), parsed->port);
 }
 
 void ServerProbe::Stop() {
+  pending_ = false;
   timeout_.stop();
   socket_.abort();
 }
 
 void ServerProbe::answer(bool reachable) {
-  if (!timeout_.isActive()) return;  // answered already
+  if (!pending_) return;  // answered already
   Stop();
   emit Answered(reachable);
 }

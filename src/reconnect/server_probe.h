@@ -1,8 +1,11 @@
 #pragma once
 // Whether a network serial port's server takes connections again, asked without
-// blocking: a connection is tried on the event loop and dropped at once, so that an
-// unreachable host never holds the window up for the port's opening time. Each
-// Try() ends with one Answered (a previous try still under way is dropped).
+// blocking: a connection is tried on the event loop and dropped once it answers, so
+// that an unreachable host never holds the window up for the port's opening time.
+// A telnet server (rfc2217://) answers when its first bytes come (its option
+// negotiation), so that one that accepts and says nothing is not opened on; a raw
+// TCP server answers by accepting. Each Try() ends with one Answered (a previous
+// try still under way is dropped).
 
 #include <QObject>
 #include <QTcpSocket>
@@ -31,6 +34,8 @@ class ServerProbe : public QObject {
   void answer(bool reachable);
 
   QTcpSocket socket_;
+  bool waitForBytes_ = false;
+  bool pending_ = false;  // a try under way, not yet answered
   QTimer timeout_;
 };
 

@@ -271,6 +271,11 @@ TEST_F(NetPortTest, RawTcpPassesEveryByteAsItIs) {
   ASSERT_TRUE(port.Open());
   ASSERT_TRUE(WaitUntil([&] { return listener.hasPendingConnections(); }));
   std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
+  // The lines are the server's: unknown here, and the line operations send nothing.
+  EXPECT_FALSE(port.Lines().known);
+  port.SetDtr(false);
+  EXPECT_TRUE(port.PulseLines(1ms));
+  EXPECT_TRUE(port.SendBreak(1ms));
 
   QByteArray every;
   for (int i = 0; i < 256; ++i)
