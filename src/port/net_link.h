@@ -1,10 +1,10 @@
 #pragma once
 // A network serial port on the port's thread: a TCP connection to a server that
 // stands for the device. Over rfc2217:// the stream is telnet with COM-PORT-OPTION:
-// data bytes escaped both ways, the line settings, DTR, RTS and break sent as
-// commands, the server's answers checked at the opening and its notices of the
-// input lines kept in the session. Over tcp:// the bytes pass as they are and the
-// line settings are the server's.
+// data bytes escaped both ways, the line settings, the flow control, DTR, RTS and
+// break sent as commands, the server's answers checked at the opening and its
+// notices of the input lines passed on. Over tcp:// the bytes pass as they are and
+// the line settings and lines are the server's.
 //
 // - Opening connects within kNetOpenSeconds, the name lookup and (over rfc2217://)
 //   the agreement of the settings included; a server that closes the connection
@@ -18,11 +18,13 @@
 //   its encoding (an escaped 255 is two), so PortOutputUsed means what it means
 //   on a serial line.
 // - The connection lost (closed by the server, reset) is a vanished device.
-// - DTR and RTS are driven as asked at the opening; SetOutputLines, PulseOutputLines and
+// - DTR and RTS are driven as asked at the opening (RTS raised under RTS/CTS flow
+//   control, where the server drives it); SetOutputLines, PulseOutputLines and
 //   SendBreak send SET-CONTROL commands (a pulse and a break are timed here, so
 //   data goes on meanwhile); NOTIFY-MODEMSTATE reaches WorkerNotices::inputLines.
-//   Over tcp:// they do nothing.
-// - Closing asks the server to purge both directions, then drops the connection.
+//   Over tcp:// they do nothing and the lines stay unknown.
+// - Closing ends a break under way, asks the server to purge both directions, then
+//   drops the connection.
 
 #include <QTcpSocket>
 #include <QTimer>

@@ -361,11 +361,15 @@ TEST_F(NetPortTest, ControlLinesInputLinesAndThePurgeOnClose) {
   ASSERT_TRUE(WaitUntil([&] { return changed.size() == 1; }));
   EXPECT_EQ(port.Lines(), (InputLines{true, true, false, true, false}));
 
+  // Closed during a break: the break ends, then the server purges both ways.
+  after([&] { EXPECT_TRUE(port.SendBreak(std::chrono::hours(1))); }, {kBreakOn});
   port.SetOpen(false);
   EXPECT_FALSE(port.Lines().known);
   ASSERT_TRUE(WaitUntil([&] { return scripted.clientGone(); }));
   const std::vector<std::string> all = scripted.commands();
-  ASSERT_FALSE(all.empty());
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[all.size() - 2],
+            std::string({static_cast<char>(kSetControl), static_cast<char>(kBreakOff)}));
   EXPECT_EQ(all.back(),
             std::string({static_cast<char>(kPurgeData), static_cast<char>(kPurgeBoth)}));
 }
