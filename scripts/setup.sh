@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev libudev-dev
   libgtest-dev libgmock-dev
   fonts-wqy-zenhei
-  unrtf
+  unrtf libreoffice-writer-nogui  # reading saved views back in the tests
+  libicu-dev
   xvfb openbox libx11-dev
   ser2net  # network serial ports are tested against it
   gdb  # the stacks of a program under test that does not end

@@ -5,7 +5,8 @@
 //
 // For each mode it prints the rate of every successive block of view text (view
 // text and received bytes per second, and paints per second), the resident memory
-// that the view text took per byte, and, with the full view, the lateness of a
+// that the view text took per byte, the user-interface thread's CPU time per MB of
+// view text (steadier than the rates on a busy machine), and, with the full view, the lateness of a
 // 10 ms single-shot timer on the user-interface thread while a steady 1 MB/s
 // arrives (median, p99, max).
 //
@@ -16,9 +17,12 @@
 //
 // Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
 //                      [--record-mib N] [--record-rounds N] [--record-only 1]
+//                      [--encoding gb18030|utf8|latin1] [--chinese 1]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
 //   512 MiB per recording run, one round (a run without and one with recording);
 //   --record-only 1 runs the recording floods alone.
+//   --encoding sets the views' encoding (视图 → 编码; GB18030 by default); --chinese 1
+//   makes the text lines Chinese (and ASCII) in that encoding instead of ASCII alone.
 // Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
 // scripts/report.sh.
 
@@ -42,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,6 +55,7 @@
 
 #include "about/about.h"
 #include "app/commmain.h"
+#include "common/codec.h"
 #include "support/pty_device.h"
 #include "support/resident_memory.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -66,6 +72,8 @@ struct Options {
   int steadySeconds = 5;
   std::size_t recordBytes = std::size_t{512} << 20;
   bool recordOnly = false;
+  tarsimo::Encoding encoding = tarsimo::Encoding::kGb18030;
+  bool chinese = false;
   int recordRounds = 1;
 };
 
@@ -76,6 +84,14 @@ struct Mode {
   bool lineBreaks;  // the device sends 64-byte lines (62 characters and CR LF)
   const char* key;  // the mode's name in "figure:" lines
 };
+
+// CPU time of the calling thread: what the user-interface thread spends on the
+// arrivals, whatever else the machine is running.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -95,6 +111,35 @@ std::string Pattern(bool lineBreaks) {
     }
   }
   return p;
+}
+
+// Chinese text with some ASCII in `encoding`: characters of the commonest block,
+// lines of about 64 bytes (whole characters, then CR LF) or no breaks at all.
+std::string ChinesePattern(bool lineBreaks, tarsimo::Encoding encoding) {
+  constexpr int kCharacters = 3000;
+  std::vector<std::string> chinese(kCharacters);  // each converted once
+  for (int k = 0; k < kCharacters; ++k)
+    chinese[static_cast<std::size_t>(k)] =
+        tarsimo::ToBytes(encoding, QString(QChar(static_cast<char16_t>(0x4E00 + k))));
+  std::mt19937 rng(1);
+  std::string p;
+  std::string line;
+  while (p.size() + line.size() < (std::size_t{1} << 20)) {
+    const std::string bytes = rng() % 4 == 0 ? std::string(1, static_cast<char>(' ' + rng() % 95))
+                                             : chinese[rng() % kCharacters];
+    if (lineBreaks && line.size() + bytes.size() > 62) {
+      p += line + "\r\n";
+      line.clear();
+    }
+    line += bytes;
+  }
+  return p + line;
+}
+
+// What the device sends in a mode: the text lines the options ask for.
+std::string TextOf(const Mode& mode, const Options& options) {
+  return options.chinese ? ChinesePattern(mode.lineBreaks, options.encoding)
+                         : Pattern(mode.lineBreaks);
 }
 
 // Writes to the device's master side from a thread of its own: as fast as the
@@ -186,10 +231,15 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   std::vector<double> rates;
   std::vector<std::pair<std::size_t, std::size_t>> residentAt;  // view bytes, resident bytes
   bool flooding = true;
+  const double cpuStart = ThreadCpuSeconds();
+  double cpuSeconds = 0;
+  std::size_t cpuBytes = 0;  // the view text when cpuSeconds was taken
   form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
                                   std::uint16_t handle, std::uint16_t data) {
     form.ComPort1Trigger(cp, msg, handle, data);
     if (!flooding || model.Size() < nextBlock) return;
+    cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    cpuBytes = model.Size();
     const auto now = Clock::now();
     const double s = Seconds(now - blockStart);
     const double viewRate = static_cast<double>(options.blockBytes) / s / kMB;
@@ -209,7 +259,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
     }
   });
   {
-    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 0);
+    Feeder feeder(device.masterFd(), TextOf(mode, options), 0);
     loop.exec();
   }
   Drain(form);
@@ -231,6 +281,9 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
                 fixed / kMB);
     std::printf("figure: receive_%s_memory %.3f B/B <=1.3\n", mode.key, perByte);
   }
+  // The user-interface thread's CPU time per MB of view text, painting included.
+  std::printf("figure: receive_%s_ui_cpu %.2f ms/MB -\n", mode.key,
+              cpuSeconds * 1e3 / (static_cast<double>(cpuBytes) / kMB));
 
   // A steady 1 MB/s while a 10 ms timer runs on the user-interface thread.
   form.ComPort1->SetOnTrigger(
@@ -240,7 +293,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   const std::int32_t recvBefore = form.RecvCount;
   const int paintsBefore = painter.paints;
   {
-    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 1e6);
+    Feeder feeder(device.masterFd(), TextOf(mode, options), 1e6);
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
@@ -422,6 +475,13 @@ Options Parse(int argc, char** argv) {
       o.recordOnly = n != 0;
     } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
       o.steadySeconds = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "--chinese") == 0) {
+      o.chinese = n != 0;
+    } else if (std::strcmp(argv[i], "--encoding") == 0) {
+      const std::string name = argv[i + 1];
+      o.encoding = name == "utf8"     ? tarsimo::Encoding::kUtf8
+                   : name == "latin1" ? tarsimo::Encoding::kLatin1
+                                      : tarsimo::Encoding::kGb18030;
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       std::exit(2);
@@ -469,9 +529,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Com1 did not open\n");
     return 1;
   }
+  form->SetViewEncoding(options.encoding);
   std::printf("view: %d columns x %d rows; %zu MiB of view text per mode in %zu MiB blocks\n",
               form->Memo_Show->Columns(), form->Memo_Show->VisibleRowCount(),
               options.totalBytes >> 20, options.blockBytes >> 20);
+  std::printf("encoding: %s; text: %s\n",
+              std::string(tarsimo::EncodingName(options.encoding)).c_str(),
+              options.chinese ? "Chinese and ASCII" : "ASCII");
 
   const Mode modes[] = {
       {"text, line by line, 64-byte lines", false, true, true, "text_lines"},

@@ -36,12 +36,14 @@
 
 #include "app/frame_placement.h"
 #include "app/status_notice.h"
+#include "common/encoding.h"
 #include "port/com_port.h"
 #include "portsetup/port_choice_dialog.h"
 #include "portsetup/port_reopen.h"
 #include "record/file_recorder.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QDialog;
 class QFileDialog;
@@ -119,6 +121,12 @@ class TMainForm : public QMainWindow {
   // view menu's entry 时间戳; off at start). It applies to the arrivals from then on.
   void SetTimestamps(bool on);
   bool Timestamps() const;
+
+  // The encoding the receive view, the send box and the find field read and write
+  // their bytes in (the view menu's 编码; GB18030, code page 936, at start). Changing
+  // it draws both views anew; their bytes stay.
+  void SetViewEncoding(Encoding encoding);
+  Encoding ViewEncoding() const;
 
   // The outer size (frame included) and its setter. Until a window manager has framed
   // the window its frame is its inside; the bounds the window has when it is first
@@ -291,6 +299,9 @@ class TMainForm : public QMainWindow {
   void DeclareViewChoices();
   void ApplyViewChoices();
   void KeepViewChoices();
+  void DeclareEncodingChoice();
+  void ApplyEncodingChoice();
+  void AddEncodingMenu(QMenu* menu);
   void BuildRecording();
   void AddRecordEntry(QMenu* menu);
   void RefreshRecordEntry();
@@ -309,6 +320,8 @@ class TMainForm : public QMainWindow {
   QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   settings::AddedSetting<bool>* timestampsSetting_ = nullptr;
   settings::AddedSetting<std::int32_t>* capacitySetting_ = nullptr;  // MiB, 0 the default
+  settings::AddedSetting<std::string>* encodingSetting_ = nullptr;
+  QActionGroup* encodingEntries_ = nullptr;  // each entry's data is its Encoding
   // The save dialog's folder, file name and file type when last confirmed; it opens
   // with them again, also after a cancelled run.
   struct ConfirmedSave {

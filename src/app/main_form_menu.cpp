@@ -32,6 +32,7 @@ void TMainForm::BuildMenu() {
   MainMenu::AddMirror(m.View, CB_Clear);
   timestampsEntry_ = MainMenu::AddChoice(m.View, tr("时间戳(&T)"));
   command(m.View, tr("接收区容量(&M)…"), &TMainForm::ChooseReceiveCapacity);
+  AddEncodingMenu(m.View);
   m.View->addSeparator();
   command(m.View, tr("计数复位(&R)"), &TMainForm::Btn_CountResetClick);
 

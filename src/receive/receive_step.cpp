@@ -201,7 +201,7 @@ void Receiver::MakeRoom(std::size_t added) {
 
 void Receiver::WritePendingMarker() {
   if (pendingDropped_ == 0) return;
-  const std::string marker = ToCp936(Translated(kMarker).arg(pendingDropped_));
+  const std::string marker = ToBytes(view_.GetEncoding(), Translated(kMarker).arg(pendingDropped_));
   MakeRoom(marker.size() + 4);
   // On a line of its own, whatever the text ends with.
   if (view_.Empty() || view_.EndsWithBreak())

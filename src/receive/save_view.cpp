@@ -43,10 +43,12 @@ bool KeepOwner(const QSaveFile& file, const struct stat& old) {
 }
 
 void Write(const textedit::ByteTextModel& view, QFileDevice& file) {
-  textedit::RtfWriter writer([&file](std::string_view piece) {
-    return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-           static_cast<qint64>(piece.size());
-  });
+  textedit::RtfWriter writer(
+      [&file](std::string_view piece) {
+        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+               static_cast<qint64>(piece.size());
+      },
+      view.GetEncoding());
   view.ReadChunks(0, view.Size(), [&writer](std::string_view piece) { writer.Write(piece); });
   if (!writer.Finish()) throw ESaveStreamError();
 }
