@@ -16,8 +16,10 @@ constexpr qint64 kSocketReadBuffer = 256 * 1024;
 constexpr int kAnswerGraceMs = 1000;
 // A server that closes the connection while the opening is agreed may still be
 // releasing the device from the last connection (ser2net says "Port already in
-// use"): it is asked again after this pause, while the opening's time lasts.
+// use"): it is asked again after this pause, for this long. A device that another
+// client holds stays busy, and is reported as such without waiting the full time.
 constexpr int kRetryPauseMs = 100;
+constexpr int kBusyRetryMs = 1000;
 
 bool lineCanExist(const tty::LineRequest& r) {
   return r.baud > 0 && r.dataBits >= 5 && r.dataBits <= 8 && (r.stopBits == 1 || r.stopBits == 2);
@@ -143,7 +145,7 @@ OpenOutcome NetLink::open() {
   };
   connect(&socket_, &QAbstractSocket::errorOccurred, &loop, [&] {
     if (rfc2217() && socket_.error() == QAbstractSocket::RemoteHostClosedError &&
-        deadline.remainingTime() > kRetryPauseMs) {
+        deadline.remainingTime() > kNetOpenSeconds * 1000 - kBusyRetryMs) {
       closedByServer = outcomeOfSocketError();
       grace.stop();
       socket_.abort();

@@ -12,8 +12,14 @@ ServerProbe::ServerProbe(QObject* parent) : QObject(parent) {
   connect(&socket_, &QAbstractSocket::connected, this, [this] {
     if (!waitForBytes_) answer(true);
   });
-  connect(&socket_, &QIODevice::readyRead, this, [this] { answer(true); });
+  settle_.setSingleShot(true);
+  connect(&settle_, &QTimer::timeout, this, [this] { answer(true); });
+  connect(&socket_, &QIODevice::readyRead, this, [this] {
+    socket_.readAll();
+    if (!settle_.isActive()) settle_.start(kSettleMs);
+  });
   connect(&socket_, &QAbstractSocket::errorOccurred, this, [this] { answer(false); });
+  connect(&socket_, &QAbstractSocket::disconnected, this, [this] { answer(false); });
 }
 
 void ServerProbe::Try(const std::string& address) {
@@ -33,6 +39,7 @@ void ServerProbe::Try(const std::string& address) {
 void ServerProbe::Stop() {
   pending_ = false;
   timeout_.stop();
+  settle_.stop();
   socket_.abort();
 }
 

@@ -3,9 +3,10 @@
 // blocking: a connection is tried on the event loop and dropped once it answers, so
 // that an unreachable host never holds the window up for the port's opening time.
 // A telnet server (rfc2217://) answers when its first bytes come (its option
-// negotiation), so that one that accepts and says nothing is not opened on; a raw
-// TCP server answers by accepting. Each Try() ends with one Answered (a previous
-// try still under way is dropped).
+// negotiation) and it keeps the connection for kSettleMs after them, so that
+// neither one that accepts and says nothing nor one that says its device is busy
+// and hangs up is opened on; a raw TCP server answers by accepting. Each Try() ends with one
+// Answered (a previous try still under way is dropped).
 
 #include <QObject>
 #include <QTcpSocket>
@@ -19,6 +20,7 @@ class ServerProbe : public QObject {
 
  public:
   static constexpr int kTimeoutMs = 3000;
+  static constexpr int kSettleMs = 300;
 
   explicit ServerProbe(QObject* parent = nullptr);
 
@@ -37,6 +39,7 @@ class ServerProbe : public QObject {
   bool waitForBytes_ = false;
   bool pending_ = false;  // a try under way, not yet answered
   QTimer timeout_;
+  QTimer settle_;
 };
 
 }  // namespace tarsimo::reconnect

@@ -1,6 +1,7 @@
 // The probe of a network serial port's server, against listeners of the test: one
-// that accepts and says nothing, one that greets as a telnet server does, and a
-// port nothing listens on.
+// that accepts and says nothing, one that greets as a telnet server does, one that
+// greets and hangs up as a server whose device is busy does, and a port nothing
+// listens on.
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -31,6 +32,13 @@ TEST(ServerProbe, ATelnetServerAnswersWithBytesARawOneByAccepting) {
   QObject::connect(&greeting, &QTcpServer::newConnection, [&] {
     peers.emplace_back(greeting.nextPendingConnection());
     peers.back()->write("\xff\xfd\x2c");  // DO COM-PORT-OPTION
+  });
+  QTcpServer busy;  // greets, says its device is busy and hangs up
+  ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&busy, &QTcpServer::newConnection, [&] {
+    QTcpSocket* peer = busy.nextPendingConnection();
+    peer->write("\xff\xfd\x2cPort already in use\r\n");
+    peer->disconnectFromHost();
   });
   const std::uint16_t closed = FreeLoopbackPort();
   struct Case {

@@ -227,6 +227,8 @@ TEST_F(NetPortTest, FailedOpeningsNameTheAddress) {
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
   const std::string silentAddress = "rfc2217://127.0.0.1:" + std::to_string(silent.serverPort());
   const std::string closedAddress = "rfc2217://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  ScriptedServer busy(0, 1 << 20);  // another client holds the device
+  const std::string busyAddress = busy.address();
   struct Case {
     std::string address;
     bool badId;
@@ -237,6 +239,7 @@ TEST_F(NetPortTest, FailedOpeningsNameTheAddress) {
         Case{"tcp://127.0.0.1:99999", true, ""},
         Case{silentAddress, false, strerrorText(ETIMEDOUT)},
         Case{closedAddress, false, strerrorText(ECONNREFUSED)},
+        Case{busyAddress, false, strerrorText(ECONNRESET)},
         Case{"tcp" + closedAddress.substr(7), false, strerrorText(ECONNREFUSED)}}) {
     SCOPED_TRACE(c.address);
     mapCom1To(c.address);
