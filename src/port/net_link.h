@@ -9,7 +9,7 @@
 // - Opening connects within kNetOpenSeconds, the name lookup and (over rfc2217://)
 //   the agreement of the settings included; a server that closes the connection
 //   meanwhile (still releasing the device from a connection just closed) is asked
-//   again. What arrives before the agreement is dropped, as a local opening
+//   again for up to a second. What arrives before the agreement is dropped, as a local opening
 //   flushes the driver's queues. An unknown host gives BadId; a refused
 //   connection, a time-out, a server that closes at once or declines the option,
 //   and a setting it does not take give a system error. Each carries a hint that
