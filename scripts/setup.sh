@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
   qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev libudev-dev
+  qt6-l10n-tools  # lupdate and lrelease: the English catalogue and its test
   libgtest-dev libgmock-dev
   fonts-wqy-zenhei
   unrtf libreoffice-writer-nogui  # reading saved views back in the tests

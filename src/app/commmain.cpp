@@ -25,6 +25,7 @@
 #include "receive/receive_step.h"
 #include "reconnect/auto_reconnect.h"
 #include "reconnect/hotplug_watch.h"
+#include "send_choices.h"
 #include "send_file_loading.h"
 #include "settings/added_settings.h"
 #include "settings/com_device_map.h"
@@ -34,6 +35,7 @@
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/sender.h"
+#include "ui_language.h"
 #include "version_text.h"
 
 namespace tarsimo::app {
@@ -49,6 +51,9 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
       lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
+  // The file is read once: its language is that of every text the window makes.
+  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
+  InstallUiLanguage(StoredUiLanguage(ini));
   new EmptyTitleFilter(*this);  // a caption stored empty stays empty
   setWindowTitle(QApplication::applicationDisplayName());
   BuildComponents();
@@ -80,7 +85,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     return (sender_ && sender_->Busy()) || (fileLoading_ && fileLoading_->Busy());
   });
   Timer_WatchState->start();
-  RunGuarded([this] { FormCreate(); });
+  RunGuarded([this, &ini] { FormCreate(ini); });
 }
 
 TMainForm::~TMainForm() {
@@ -170,11 +175,15 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 // ---- Window events
 
 void TMainForm::FormCreate() {
+  FormCreate(settings::IniFile(settingsPath_).Load());
+}
+
+void TMainForm::FormCreate(const settings::IniDocument& ini) {
   MainFormSettings form(*this);
-  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
   settings::FormCreate(ini, form);
   addedChoices_->Load(ini);
   ApplyViewChoices();
+  sendChoices_->Apply();
   portLines_->Apply();
   portReturn_->Apply();
   *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
@@ -201,6 +210,7 @@ void TMainForm::FormResize() {
 
 void TMainForm::FormClose() {
   KeepViewChoices();
+  sendChoices_->Keep();
   WriteFormSettings(*this, settingsPath_, *addedChoices_);
 }
 

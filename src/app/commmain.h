@@ -23,6 +23,8 @@
 //   manager's close reaches the window even while such a box blocks it.
 // - A close while a file loads into the send box cancels the load; the box keeps
 //   what it held (send_file_loading.h).
+// - The settings file is read once, as the window is created and before any of its
+//   texts is made, so that its language (ui_language.h) is that of every text.
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -65,7 +67,8 @@ class TAboutBox;
 }
 namespace tarsimo::settings {
 class AddedSettings;
-template <class T>
+class IniDocument;
+template <typename T>
 class AddedSetting;
 }  // namespace tarsimo::settings
 namespace tarsimo::receive {
@@ -81,6 +84,8 @@ namespace tarsimo::app {
 
 class BlockedCloseFilter;
 class MainMenu;
+class LanguageChoice;
+class SendChoices;
 class PortLines;
 class PortReturn;
 class SendFileLoading;
@@ -290,6 +295,7 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void FormCreate(const settings::IniDocument& ini);
   void BuildComponents();
   void BuildControls();
   void BindHandlers();
@@ -333,6 +339,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::unique_ptr<SendFileLoading> fileLoading_;
+  SendChoices* sendChoices_ = nullptr;        // the send menu's line end and history
+  LanguageChoice* languageChoice_ = nullptr;  // the help menu's language
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
   std::unique_ptr<settings::AddedSettings> addedChoices_;

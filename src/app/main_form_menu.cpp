@@ -9,6 +9,8 @@
 #include "app/commmain.h"
 #include "app/main_menu.h"
 #include "app/system_info.h"
+#include "language_choice.h"
+#include "send_choices.h"
 #include "version_text.h"
 
 namespace tarsimo::app {
@@ -46,9 +48,11 @@ void TMainForm::BuildMenu() {
   m.Send->addSeparator();
   MainMenu::AddMirror(m.Send, CB_hexSend);
   MainMenu::AddMirror(m.Send, CB_AutoSend);
+  sendChoices_ = new SendChoices(*addedChoices_, *m.Send, *SendMemo);
 
   command(m.Help, tr("系统信息(&I)…"), &TMainForm::ShowSystemInfo);
   command(m.Help, tr("关于(&A)…"), &TMainForm::Btn_AboutClick);
+  languageChoice_ = new LanguageChoice(*addedChoices_, *m.Help);
 }
 
 void TMainForm::ShowSystemInfo() {

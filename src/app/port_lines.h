@@ -12,7 +12,7 @@
 class QAction;
 
 namespace tarsimo::settings {
-template <class T>
+template <typename T>
 class AddedSetting;
 }
 

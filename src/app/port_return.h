@@ -11,7 +11,7 @@
 class QAction;
 
 namespace tarsimo::settings {
-template <class T>
+template <typename T>
 class AddedSetting;
 }
 namespace tarsimo::reconnect {

@@ -18,7 +18,7 @@ QString OfferedDeviceText(const OfferedDevice& device) {
   text += QString::fromStdString(device.devicePath);
   if (!device.description.empty())
     text += QStringLiteral("  (%1)").arg(QString::fromStdString(device.description));
-  if (device.systemConsole) text += QStringLiteral("  (console)");
+  if (device.systemConsole) text += TComSelectForm::tr("  (console)");
   return text;
 }
 
@@ -31,14 +31,14 @@ TComSelectForm::TComSelectForm(DeviceLister lister, QWidget* parent)
       devices_(lister_()),
       portList_(new QComboBox(this)),
       address_(new QLineEdit(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)) {
+      ok_(new QPushButton(tr("OK"), this)) {
   setObjectName(QStringLiteral("ComSelectForm"));
-  setWindowTitle(QStringLiteral("Select Port"));
+  setWindowTitle(tr("Select Port"));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("The configured serial port is not valid."), this));
-  layout->addWidget(new QLabel(QStringLiteral("Please choose another port."), this));
+  layout->addWidget(new QLabel(tr("The configured serial port is not valid."), this));
+  layout->addWidget(new QLabel(tr("Please choose another port."), this));
   portList_->setObjectName(QStringLiteral("PortList"));
   for (const OfferedDevice& device : devices_)
     portList_->addItem(OfferedDeviceText(device));
@@ -63,7 +63,7 @@ TComSelectForm::TComSelectForm(DeviceLister lister, QWidget* parent)
     if (!typedAddress().isEmpty()) portList_->setCurrentIndex(-1);
     enableOk();
   });
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

@@ -68,28 +68,28 @@ class EncodedFieldValidator : public QValidator {
 }  // namespace
 
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent, Qt::Tool) {
-  setWindowTitle(QStringLiteral("查找"));
+  setWindowTitle(tr("查找"));
   setModal(false);
 
   findField_ = new QLineEdit(this);
   findField_->setValidator(new EncodedFieldValidator(kMaxSearchBytes, encoding_, findField_));
-  auto* findLabel = new QLabel(QStringLiteral("查找内容(&N):"), this);
+  auto* findLabel = new QLabel(tr("查找内容(&N):"), this);
   findLabel->setBuddy(findField_);
 
-  wholeWord_ = new QCheckBox(QStringLiteral("全字匹配(&W)"), this);
-  matchCase_ = new QCheckBox(QStringLiteral("区分大小写(&C)"), this);
+  wholeWord_ = new QCheckBox(tr("全字匹配(&W)"), this);
+  matchCase_ = new QCheckBox(tr("区分大小写(&C)"), this);
 
-  auto* direction = new QGroupBox(QStringLiteral("方向"), this);
-  up_ = new QRadioButton(QStringLiteral("向上(&U)"), direction);
-  down_ = new QRadioButton(QStringLiteral("向下(&D)"), direction);
+  auto* direction = new QGroupBox(tr("方向"), this);
+  up_ = new QRadioButton(tr("向上(&U)"), direction);
+  down_ = new QRadioButton(tr("向下(&D)"), direction);
   down_->setChecked(true);
   auto* directionRow = new QHBoxLayout(direction);
   directionRow->addWidget(up_);
   directionRow->addWidget(down_);
 
-  findNext_ = new QPushButton(QStringLiteral("查找下一个(&F)"), this);
+  findNext_ = new QPushButton(tr("查找下一个(&F)"), this);
   findNext_->setDefault(true);
-  cancel_ = new QPushButton(QStringLiteral("取消"), this);
+  cancel_ = new QPushButton(tr("取消"), this);
   connect(findNext_, &QPushButton::clicked, this, &TFindDialog::FindNext);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,9 +1,11 @@
 #include "receive/find_step.h"
 
+#include <QCoreApplication>
+
 namespace tarsimo::receive {
 
 QString NotFoundMessage() {
-  return QStringLiteral("没有查到相应数据。");
+  return QCoreApplication::translate("tarsimo::receive::TFindDialog", "没有查到相应数据。");
 }
 
 bool FindDialog1Find(textedit::ByteTextModel& view, std::string_view searchText,

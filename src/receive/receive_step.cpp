@@ -46,7 +46,8 @@ constexpr const char* kMarker =
 }  // namespace
 
 QString RecvPanelText(std::int32_t count) {
-  return QStringLiteral("接收：") + QString::number(count);
+  return Translated(QT_TRANSLATE_NOOP("tarsimo::receive::Receiver", "接收：")) +
+         QString::number(count);
 }
 
 Receiver::Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, ChoicesReader choices,
