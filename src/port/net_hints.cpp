@@ -8,6 +8,7 @@
 namespace tarsimo::port {
 namespace {
 
+// The translation context of the hints.
 class NetHints {
   Q_DECLARE_TR_FUNCTIONS(tarsimo::port::NetHints)
 };
@@ -53,43 +54,56 @@ QString settingValue(std::uint8_t command, std::uint32_t value) {
 }  // namespace
 
 std::string MalformedAddressHint(const std::string& address) {
-  return u(NetHints::tr("网络端口地址 %1 格式不对，应为 rfc2217://主机:端口 或 tcp://主机:端口。")
+  return u(QCoreApplication::translate(
+               "tarsimo::port::NetHints",
+               "网络端口地址 %1 格式不对，应为 rfc2217://主机:端口 或 tcp://主机:端口。")
                .arg(q(address)));
 }
 
 std::string UnknownHostHint(const std::string& address) {
-  return u(NetHints::tr("找不到网络端口 %1 的主机。").arg(q(address)));
+  return u(QCoreApplication::translate("tarsimo::port::NetHints", "找不到网络端口 %1 的主机。")
+               .arg(q(address)));
 }
 
 std::string RefusedHint(const std::string& address) {
-  return u(NetHints::tr("网络端口 %1 拒绝了连接（服务器未运行或端口号不对）。").arg(q(address)));
+  return u(QCoreApplication::translate("tarsimo::port::NetHints",
+                                       "网络端口 %1 拒绝了连接（服务器未运行或端口号不对）。")
+               .arg(q(address)));
 }
 
 std::string TimedOutHint(const std::string& address) {
-  return u(NetHints::tr("网络端口 %1 在 %2 秒内没有应答。").arg(q(address)).arg(kNetOpenSeconds));
+  return u(
+      QCoreApplication::translate("tarsimo::port::NetHints", "网络端口 %1 在 %2 秒内没有应答。")
+          .arg(q(address))
+          .arg(kNetOpenSeconds));
 }
 
 std::string ClosedByServerHint(const std::string& address) {
-  return u(
-      NetHints::tr("网络端口 %1 的服务器关闭了连接（端口可能正被别人使用）。").arg(q(address)));
+  return u(QCoreApplication::translate("tarsimo::port::NetHints",
+                                       "网络端口 %1 的服务器关闭了连接（端口可能正被别人使用）。")
+               .arg(q(address)));
 }
 
 std::string NotSerialServerHint(const std::string& address) {
-  return u(NetHints::tr("%1 不接受 RFC 2217 串口控制；只传字节请用 tcp:// 地址。").arg(q(address)));
+  return u(QCoreApplication::translate("tarsimo::port::NetHints",
+                                       "%1 不接受 RFC 2217 串口控制；只传字节请用 tcp:// 地址。")
+               .arg(q(address)));
 }
 
 std::string NetworkErrorHint(const std::string& address, const std::string& error) {
-  return u(NetHints::tr("网络端口 %1：%2").arg(q(address), q(error)));
+  return u(QCoreApplication::translate("tarsimo::port::NetHints", "网络端口 %1：%2")
+               .arg(q(address), q(error)));
 }
 
 std::string SettingRefusedHint(const std::string& address, std::uint8_t command,
                                std::uint32_t asked, const std::uint32_t* got) {
   if (got == nullptr)
-    return u(NetHints::tr("网络端口 %1 不接受%2 %3。")
+    return u(QCoreApplication::translate("tarsimo::port::NetHints", "网络端口 %1 不接受%2 %3。")
                  .arg(q(address), settingName(command), settingValue(command, asked)));
-  return u(NetHints::tr("网络端口 %1 不接受%2 %3，答复为 %4。")
-               .arg(q(address), settingName(command), settingValue(command, asked),
-                    settingValue(command, *got)));
+  return u(
+      QCoreApplication::translate("tarsimo::port::NetHints", "网络端口 %1 不接受%2 %3，答复为 %4。")
+          .arg(q(address), settingName(command), settingValue(command, asked),
+               settingValue(command, *got)));
 }
 
 }  // namespace tarsimo::port
