@@ -13,6 +13,7 @@ packages=(
   unrtf libreoffice-writer-nogui  # reading saved views back in the tests
   libicu-dev
   xvfb openbox libx11-dev
+  ser2net  # network serial ports are tested against it
   gdb  # the stacks of a program under test that does not end
   dpkg-dev lintian appstream desktop-file-utils wmctrl
 )

@@ -650,6 +650,69 @@ When the view is full, its oldest whole lines are dropped.</translation>
     </message>
 </context>
 <context>
+    <name>tarsimo::port::NetHints</name>
+    <message>
+        <source>波特率</source>
+        <translation>baud rate</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>data bits</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>parity</translation>
+    </message>
+    <message>
+        <source>流控</source>
+        <translation>flow control</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>stop bits</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>找不到网络端口 %1 的主机。</source>
+        <translation>The host of the network port %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 拒绝了连接（服务器未运行或端口号不对）。</source>
+        <translation>The network port %1 refused the connection (its server is not running, or the port number is wrong).</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 在 %2 秒内没有应答。</source>
+        <translation>The network port %1 did not answer within %2 seconds.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 的服务器关闭了连接（端口可能正被别人使用）。</source>
+        <translation>The server of the network port %1 closed the connection (someone else may be using the port).</translation>
+    </message>
+    <message>
+        <source>%1 不接受 RFC 2217 串口控制；只传字节请用 tcp:// 地址。</source>
+        <translation>%1 does not take RFC 2217 serial port control; for bytes only, use a tcp:// address.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1：%2</source>
+        <translation>Network port %1: %2</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 不接受%2 %3。</source>
+        <translation>The network port %1 does not take %2 %3.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 不接受%2 %3，答复为 %4。</source>
+        <translation>The network port %1 does not take %2 %3; it answered %4.</translation>
+    </message>
+    <message>
+        <source>网络端口地址 %1 格式不对，应为 rfc2217://主机:端口 或 tcp://主机:端口。</source>
+        <translation>The network port address %1 is malformed; write rfc2217://host:port or tcp://host:port.</translation>
+    </message>
+</context>
+<context>
     <name>tarsimo::port::OpenHints</name>
     <message>
         <source>请检查设备及其所在文件夹的权限。</source>
@@ -736,6 +799,14 @@ When the view is full, its oldest whole lines are dropped.</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>或输入网络端口：rfc2217://主机:端口 或 tcp://主机:端口</source>
+        <translation>Or type a network port: rfc2217://host:port or tcp://host:port</translation>
+    </message>
+    <message>
+        <source>网络端口地址 %1 格式不对，应为 rfc2217://主机:端口 或 tcp://主机:端口。</source>
+        <translation>The network port address %1 is malformed; write rfc2217://host:port or tcp://host:port.</translation>
     </message>
 </context>
 <context>
