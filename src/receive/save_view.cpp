@@ -84,7 +84,9 @@ void SaveViewAsRtf(const textedit::ByteTextModel& view, const QString& path) {
     return;
   }
   Write(view, file);
-  if (!file.commit()) throw ESaveStreamError();
+  // The last buffered block reaches the file only now; QSaveFile's commit does not
+  // see a write that fails at its own flush, so the flush is asked first.
+  if (!file.flush() || !file.commit()) throw ESaveStreamError();
 }
 
 }  // namespace tarsimo::receive
