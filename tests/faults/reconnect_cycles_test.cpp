@@ -11,8 +11,6 @@
 //   for the device, are printed; only the CPU has a bar (a spinning thread shows as
 //   a whole core).
 
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QSignalSpy>
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include "fault_window_fixture.h"
 #include "reconnect/auto_reconnect.h"
 #include "settings/ini_file.h"
+#include "support/process_cpu.h"
 
 #ifndef TARSIMO_FAULT_CYCLES
 #define TARSIMO_FAULT_CYCLES 100
@@ -31,16 +30,9 @@
 namespace tarsimo::faults::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tarsimo::testing::ProcessCpuSeconds;
 
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using Clock = std::chrono::steady_clock;
 
 const QString kNotOpen = QStringLiteral("串口未打开。");
 

@@ -39,8 +39,6 @@
 //   tick after a vanish (500 ms, with room for the late dispatch of a loaded
 //   machine), the CPU near zero while idle.
 
-#include <sys/resource.h>
-
 #include <poll.h>
 #include <unistd.h>
 #include <QElapsedTimer>
@@ -57,6 +55,7 @@
 #include <vector>
 
 #include "fault_window_fixture.h"
+#include "support/process_cpu.h"
 
 #ifndef TARSIMO_FAULT_CYCLES
 #define TARSIMO_FAULT_CYCLES 100
@@ -65,21 +64,14 @@
 namespace tarsimo::faults::testing {
 namespace {
 
+using tarsimo::testing::ProcessCpuSeconds;
+
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const QString kGone = QStringLiteral("ie_BadId - Specified comport doesn't exist.");
 // A kernel that keeps a vanished pseudo-terminal's node for a while opens it with EIO.
 const QString kGoneNodeKept = QStringLiteral("Input/output error.");
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -272,7 +264,7 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
     const Clock::time_point vanishedAt = vanishing->VanishedAt();
 
     // What the lamp did: the first tick after the vanish paints it red.
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = ProcessCpuSeconds();
     const Clock::time_point idleFrom = Clock::now();
     std::optional<TickLog::Tick> tick = ticks.FirstTickAfter(vanishedAt, 30000);
     ASSERT_TRUE(tick) << "the state timer stopped";
@@ -287,7 +279,7 @@ TEST_F(FaultWindowTest, DeviceVanishingMidArrivalOrMidSendComesBackWithTheResetB
       ASSERT_TRUE(tick);
     }
     const Clock::time_point idleTo = Clock::now();
-    f.idleCpuSeconds += CpuSeconds() - cpuBefore;
+    f.idleCpuSeconds += ProcessCpuSeconds() - cpuBefore;
     f.idleWallSeconds += std::chrono::duration<double>(idleTo - idleFrom).count();
     EXPECT_EQ(tick->lamp, portsetup::kLampClosed);
     const double msToRed = MsBetween(vanishedAt, tick->time);

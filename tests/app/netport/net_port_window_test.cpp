@@ -2,7 +2,6 @@
 // ser2net, which bridges a pseudo-terminal of the test. Everything above the port
 // behaves as with a local device: counts, the view, the lamp, the vanish notice,
 // the reset and automatic reconnection.
-#include <sys/resource.h>
 
 #include <QAction>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "reconnect/auto_reconnect.h"
 #include "support/event_pump.h"
 #include "support/modal_watcher.h"
+#include "support/process_cpu.h"
 #include "support/pty_device.h"
 #include "support/ser2net_server.h"
 #include "support/window_fixture.h"
@@ -24,20 +24,12 @@ namespace tarsimo::app::testing {
 namespace {
 
 using tarsimo::testing::ModalWatcher;
+using tarsimo::testing::ProcessCpuSeconds;
 using tarsimo::testing::PtyDevice;
 using tarsimo::testing::RunEventsFor;
 using tarsimo::testing::Ser2netServer;
 using tarsimo::testing::WaitUntil;
 using namespace std::chrono_literals;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 class NetPortWindowTest : public tarsimo::testing::WindowTest {
  protected:
