@@ -3,13 +3,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "common/frame_pacer.h"
+
 namespace tarsimo::app {
 
 namespace {
 constexpr int kFixedWidths[] = {200, 120, 120};
 }
 
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+TStatusBar::TStatusBar(QWidget* parent)
+    : QWidget(parent), pacer_(std::make_unique<FramePacer>([this] { ShowTexts(); })) {
   setFixedHeight(kHeight);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -30,12 +33,22 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
   }
 }
 
+TStatusBar::~TStatusBar() = default;
+
 QString TStatusBar::PanelText(int index) const {
-  return Panel(index)->text();
+  return texts_.at(static_cast<std::size_t>(index));
 }
 
 void TStatusBar::SetPanelText(int index, const QString& text) {
-  Panel(index)->setText(text);
+  QString& kept = texts_.at(static_cast<std::size_t>(index));
+  if (kept == text) return;
+  kept = text;
+  pacer_->Request();
+}
+
+void TStatusBar::ShowTexts() {
+  for (std::size_t i = 0; i < panels_.size(); ++i)
+    panels_[i]->setText(texts_[i]);
 }
 
 void TStatusBar::SetPanelNumber(int index, const QString& prefix, std::int32_t value) {

@@ -15,6 +15,7 @@
 #include "byte_text_accessible.h"
 #include "byte_text_edit_impl.h"
 #include "prepared_text_parts.h"
+#include "quiet_scroll_bar.h"
 
 namespace tarsimo::textedit {
 
@@ -32,6 +33,10 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
+  // The view paints its own background, in bands (see PaintView).
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SetFontPixelSize(kDefaultPixelSize);
@@ -150,6 +155,7 @@ void ByteTextEdit::SetFontPixelSize(int pixels) {
       std::ceil(impl_->rowLeading ? metrics.lineSpacing() : impl_->ascent + metrics.descent()));
   verticalScrollBar()->setSingleStep(1);
   RelayoutForWidth();
+  impl_->changedAll = true;
   ScheduleRefresh();
 }
 
@@ -239,8 +245,10 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
   const bool follow = AtEnd();
   const std::size_t oldTop = topPosition;
   if (takenLayout) {
+    changedAll = true;
     layout = std::move(*takenLayout);
   } else {
+    changedFrom = std::min(changedFrom, position);
     try {
       layout.TextChanged(model, position, removed, inserted);
     } catch (const std::bad_alloc&) {
@@ -264,7 +272,6 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
     self->ScheduleRefresh();
     emit self->TextChanged();
   } catch (const std::bad_alloc&) {
-    refreshPending = false;
   }
 }
 
@@ -274,7 +281,6 @@ void ByteTextEdit::Impl::SelectionChanged() {
     self->RestartBlink();
     self->ScheduleRefresh();
   } catch (const std::bad_alloc&) {
-    refreshPending = false;
   }
 }
 
@@ -287,20 +293,61 @@ std::uint64_t ByteTextEdit::Impl::MaxTopRow() const {
 // ---- Refresh, scrolling, geometry ----
 
 void ByteTextEdit::ScheduleRefresh() {
-  if (impl_->refreshPending) return;
-  impl_->refreshPending = true;
-  QMetaObject::invokeMethod(
-      this, [this] { Refresh(); }, Qt::QueuedConnection);
+  SyncScrollBar();
+  impl_->pacer.Request();
 }
 
 void ByteTextEdit::Refresh() {
-  SyncScrollBar();
-  viewport()->update();
+  RepaintChanged();
   updateMicroFocus();
 }
 
+void ByteTextEdit::RepaintChanged() {
+  Impl& impl = *impl_;
+  const ByteTextModel& m = impl.model;
+  QWidget* view = viewport();
+  const bool focused = hasFocus();
+  const bool selection = focused && m.SelLength() != 0;
+  bool all = impl.changedAll || impl.topRow != impl.shownTop || selection || impl.shownSelection;
+  // The rows from `row` to the foot of the view.
+  const auto rowsFrom = [&](std::uint64_t row) {
+    if (row < impl.topRow) {
+      all = true;
+      return;
+    }
+    const std::uint64_t offset = row - impl.topRow;
+    if (offset > static_cast<std::uint64_t>(VisibleRowCount())) return;
+    const int y = static_cast<int>(offset) * impl.rowHeight;
+    view->update(0, y, view->width(), view->height() - y);
+  };
+  const auto rowsAround = [&](std::size_t position) {
+    const std::uint64_t row = impl.RowOf(std::min(position, m.Size()));
+    // The caret of a wrapped row's end shows on the row before.
+    const std::uint64_t first = row > impl.topRow ? row - 1 : row;
+    if (first < impl.topRow || first - impl.topRow > static_cast<std::uint64_t>(VisibleRowCount()))
+      return;
+    const int y = static_cast<int>(first - impl.topRow) * impl.rowHeight;
+    view->update(0, y, view->width(), 2 * impl.rowHeight);
+  };
+  if (!all && impl.changedFrom != Impl::kNothingChanged) {
+    // A write can redraw the character before it (a lead byte that found its trail
+    // byte), which may then move to the next row; no character is longer than four.
+    const std::size_t from = std::min(impl.changedFrom, m.Size());
+    rowsFrom(impl.RowOf(from - std::min<std::size_t>(from, 4)));
+  }
+  if (!all && focused && m.Caret() != impl.shownCaret) {
+    rowsAround(impl.shownCaret);
+    rowsAround(m.Caret());
+  }
+  if (all) view->update();
+  impl.changedAll = false;
+  impl.changedFrom = Impl::kNothingChanged;
+  impl.shownTop = impl.topRow;
+  impl.shownCaret = m.Caret();
+  impl.shownSelection = selection;
+}
+
 void ByteTextEdit::SyncScrollBar() {
-  impl_->refreshPending = false;
   QScrollBar* bar = verticalScrollBar();
   impl_->syncingScrollBar = true;
   bar->setRange(0, ClampToInt(impl_->MaxTopRow()));
@@ -327,6 +374,7 @@ void ByteTextEdit::RelayoutForWidth() {
     return;
   const bool follow = impl_->AtEnd();
   impl_->layout.SetWidth(impl_->model, columns);
+  impl_->changedAll = true;
   impl_->caretAtRowEnd = false;
   SetTopRow(follow ? impl_->MaxTopRow() : impl_->RowOf(impl_->topPosition));
 }
@@ -340,6 +388,7 @@ void ByteTextEdit::resizeEvent(QResizeEvent* e) {
   else
     RelayoutForWidth();
   if (impl_->topRow > impl_->MaxTopRow()) SetTopRow(impl_->MaxTopRow());
+  impl_->changedAll = true;
   ScheduleRefresh();
 }
 

@@ -29,8 +29,12 @@
 //   otherwise the first row in sight keeps its text (the user's place is kept).
 //   SetText shows the new text from its start. The user's own edits bring the caret
 //   into sight.
-// - Writes only mark the widget for a refresh; scroll bar and repaint happen once
-//   per turn of the event loop however many writes came.
+// - Writes set the scroll bar's numbers at once and mark the widget for a repaint,
+//   which happens at most once a frame (about 60 a second) however many writes
+//   came, and repaints only the rows from the first change down (all of them after
+//   a scroll). The scroll bar repaints only when its slider moves, at most 20 times
+//   a second while nobody holds it (quiet_scroll_bar.h), and the background is
+//   filled in bands low enough that the raster engine fills them on this thread.
 // - The selection shows only while the widget has the keyboard focus; the caret
 //   blinks at the cursor flash rate.
 // - Memory running out never leaves the rows behind the text: a change whose rows
@@ -168,9 +172,10 @@ class ByteTextEdit : public QAbstractScrollArea {
   std::unique_ptr<Impl> impl_;
 
   // Shared by the files of the widget.
-  void PaintView();
+  void PaintView(const QRegion& area);
   void ScheduleRefresh();
   void Refresh();
+  void RepaintChanged();
   void SyncScrollBar();
   void RelayoutForWidth();
   void SetTopRow(std::uint64_t row);
