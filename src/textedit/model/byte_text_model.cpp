@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/cp936.h"
+#include "needle_search.h"
 #include "textedit/model/chunk_store.h"
 #include "undo_history.h"
 
@@ -365,30 +366,22 @@ std::size_t ByteTextModel::NextCharBoundary(std::size_t position) const {
 }
 
 std::optional<std::size_t> ByteTextModel::Find(std::string_view needle, std::size_t from) const {
+  return Find(needle, from, Size());
+}
+
+std::optional<std::size_t> ByteTextModel::Find(std::string_view needle, std::size_t from,
+                                               std::size_t to) const {
   const Impl& m = *impl_;
   const std::size_t size = m.Size();
-  const std::size_t n = needle.size();
-  if (n == 0 || from > size || n > size - from) return std::nullopt;
-  const std::size_t last = size - n;
+  if (needle.empty() || from > size || needle.size() > size - from) return std::nullopt;
   std::size_t startBoundary = 0;  // known boundaries, moving forward with the search
   std::size_t endBoundary = 0;
-  std::size_t p = from;
-  while (p <= last) {
-    const std::string_view piece = m.store.PieceAt(p);
-    const void* hit = std::memchr(piece.data(), needle.front(), piece.size());
-    if (hit == nullptr) {
-      p += piece.size();
-      continue;
-    }
-    p += static_cast<std::size_t>(static_cast<const char*>(hit) - piece.data());
-    if (p > last) break;
-    if (m.MatchesAt(p, needle) && m.IsBoundary(p, startBoundary) &&
-        m.IsBoundary(p + n, endBoundary)) {
-      return p;
-    }
-    ++p;
-  }
-  return std::nullopt;
+  const NeedleSearch search(needle);
+  return search.Find([&m](std::size_t p) { return m.store.PieceAt(p); }, from, to, size,
+                     [&](std::size_t p) {
+                       return m.IsBoundary(p, startBoundary) &&
+                              m.IsBoundary(p + needle.size(), endBoundary);
+                     });
 }
 
 void ByteTextModel::Check() const {

@@ -76,6 +76,10 @@ class ByteTextEdit : public QAbstractScrollArea {
   // Above this size a new width is applied once resizing has paused this long.
   static constexpr std::size_t kQuickRewrapBytes = 8 * 1024 * 1024;
   static constexpr int kRewrapDelayMs = 150;
+  // Copy and cut take at most this much to the clipboard (the clipboard holds text
+  // as UTF-16, and converting more would hold up the window); a larger selection is
+  // refused with CopyRefused and nothing changes.
+  static constexpr std::size_t kMaxCopyBytes = std::size_t{16} << 20;
 
   explicit ByteTextEdit(QWidget* parent = nullptr);
   ~ByteTextEdit() override;
@@ -149,6 +153,8 @@ class ByteTextEdit : public QAbstractScrollArea {
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // The text changed (by any write).
   void TextChanged();
+  // A copy or cut of `bytes` was refused: more than kMaxCopyBytes.
+  void CopyRefused(quint64 bytes);
 
  protected:
   bool event(QEvent* e) override;
