@@ -1,5 +1,6 @@
 #include "receive/save_view.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,12 @@ bool WriteOnce(const textedit::ByteTextModel& view, QFileDevice& file, const Sav
                     [&writer](std::string_view piece) { writer.Write(piece); });
     if (writer.Failed()) throw ESaveStreamError();
     if (!between || at + kSaveWindow >= size) continue;
+    // The disk starts on what is written so far, so that the commit at the end has
+    // little left to wait for.
+    if (!file.flush()) throw ESaveStreamError();
+#ifdef __linux__
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     const std::size_t seen = view.Size();
     if (!between(static_cast<double>(at + kSaveWindow) / static_cast<double>(size))) return false;
     if (view.Size() < seen) {

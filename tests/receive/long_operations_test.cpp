@@ -103,7 +103,7 @@ TEST_F(LongSave, WindowByWindowWritesTheViewAsItWasWhenTheSaveBegan) {
     view.AddLine("arrived meanwhile");
     return true;
   }));
-  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(steps, static_cast<int>((text.size() - 1) / kSaveWindow));
   EXPECT_TRUE(ReadAll(path) == expected);
 }
 

@@ -58,7 +58,8 @@
 //   go forward reuse the last chunk found.
 // - An edit in the middle moves at most one chunk's bytes and renumbers the chunks
 //   after it: about 30 us a key at 256 MiB, 100 us at 1 GiB. Find reads the text
-//   once (about 50 ms for 1 GiB).
+//   once, linear whatever the needle (2 to 8 GB/s measured, 2 GB/s for the needle
+//   that makes a naive search slow).
 // - Failure to allocate (std::bad_alloc) leaves the model as it was (strong
 //   guarantee) for every write, and the listener is not told anything; SetText
 //   builds the new text before dropping the old. RemovePrefix allocates nothing.
@@ -180,7 +181,7 @@ class ByteTextModel {
   // First occurrence of `needle` that begins at or after `from` and ends at or
   // before Size(), bytes compared exactly, never beginning or ending inside a
   // double-byte character. Empty needle: nothing. Costs in proportion to the text
-  // searched, whatever the needle (about 2 GB/s on ordinary text); matches across
+  // searched, whatever the needle (needle_search.h); matches across
   // chunk ends are found like any other.
   std::optional<std::size_t> Find(std::string_view needle, std::size_t from) const;
   // The same for matches that begin before `to`: a long search can go window by

@@ -2,9 +2,12 @@
 // Finding a needle in a text read in pieces (the chunks of the store), in time linear
 // in the text searched whatever the needle. Within a piece glibc's memmem does the
 // work (linear, and fast on ordinary text); the matches that cross a piece's end,
-// and the stretch after a match that the caller turned down, are found by a
-// Knuth-Morris-Pratt scan, which reads every byte once. A needle of 254 "a" and one
-// "b" in 500 MB of "a" costs no more than any other search.
+// and the stretch after a match that the caller turned down are found by a
+// Knuth-Morris-Pratt scan, which reads every byte once (skipping with memchr while
+// nothing matches). A stretch after a piece that memmem went through slowly (a text
+// made of the pair before the needle's end: for 254 "a" and a "b", a run of "a") is
+// searched by the needle's rarest byte, or, when that byte is common there too, by
+// the scan; so every search stays linear, and that one is as fast as any other.
 
 #include <cstddef>
 #include <functional>
@@ -34,8 +37,16 @@ class NeedleSearch {
   std::optional<std::size_t> Scan(const Pieces& pieces, std::size_t from, std::size_t to,
                                   const Accept& accept) const;
 
+  // The same through candidates found by the needle's rarest byte, for a stretch
+  // where memmem went slowly; it hands over to Scan when candidates come too often.
+  std::optional<std::size_t> ScanByRareByte(const Pieces& pieces, std::size_t from, std::size_t to,
+                                            const Accept& accept) const;
+  bool MatchesAt(const Pieces& pieces, std::size_t position) const;
+
   std::string needle_;
   std::vector<std::size_t> border_;  // longest proper border of each prefix
+  std::size_t rareOffset_ = 0;       // the needle's byte that occurs least often in it
+  char rare_ = 0;
 };
 
 }  // namespace tarsimo::textedit

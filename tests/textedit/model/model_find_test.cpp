@@ -52,6 +52,21 @@ TEST(ByteTextModelFindLarge, NeedleThatAlmostMatchesEverywhere) {
   m.SetText(needle + run);
   EXPECT_EQ(m.Find(needle, 0), 0u);
   EXPECT_EQ(m.Find(needle, 1), std::nullopt);
+  std::string late = run;
+  late.replace(3 << 20, needle.size(), needle);
+  m.SetText(late);
+  EXPECT_EQ(m.Find(needle, 0), std::size_t{3} << 20);
+
+  // The needle's rarest byte ("b") is everywhere, a byte short of a match each time.
+  const std::string period = std::string(127, 'a') + "b";
+  const std::string both = std::string(127, 'a') + "b" + std::string(128, 'a');
+  std::string periodic;
+  while (periodic.size() < (std::size_t{2} << 20))
+    periodic += period;
+  m.SetText(periodic);
+  EXPECT_EQ(m.Find(both, 0), std::nullopt);
+  m.SetText(periodic + "a" + std::string(period.size() - 1, 'a'));
+  EXPECT_EQ(m.Find(both, 0), periodic.size() - period.size());
 }
 
 TEST(ByteTextModelFindLarge, CandidatesTurnedDownOnTrailBytes) {
