@@ -7,11 +7,13 @@
 # bench_textedit grows the byte text edit to 1 GiB per shape in 8 blocks but times
 # (and paints after) only the first 200 appends of each block, without the
 # QPlainTextEdit baseline; bench_receive fills 256 MiB of view text per mode in
-# 64 MiB blocks, with 5 s of steady stream; bench_startup makes 10 starts of each
-# kind; bench_settings makes 3 starts and closes with a 100 MB settings file.
+# 64 MiB blocks, with 5 s of steady stream, after 3 s of each small-arrival
+# pattern; bench_operations runs the user's operations on a 256 MiB hex endless
+# line with 3 s of resizing; bench_startup makes 10 starts of each kind;
+# bench_settings makes 3 starts and closes with a 100 MB settings file.
 # --full runs each benchmark at its own full sizes (512 MiB flood; every append of
-# 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode), which
-# takes much longer.
+# 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode; the
+# operations on 1 GiB in every mode), which takes much longer.
 # --build-dir DIR uses an already configured build folder instead of build/release
 # and builds only the benchmarks there.
 #
@@ -31,7 +33,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-benches=(bench_port bench_textedit bench_receive bench_startup bench_settings)
+benches=(bench_port bench_textedit bench_receive bench_operations bench_startup bench_settings)
 if [ -z "$dir" ]; then
   "$top/scripts/setup.sh"
   "$top/scripts/build.sh" release >/dev/null
@@ -44,10 +46,12 @@ if [ $full -eq 1 ]; then
   port_args=()
   textedit_args=()
   receive_args=()
+  operations_args=(--mode all)
 else
   port_args=(--flood-mib 128)
   textedit_args=(--total 1G --blocks 8 --sample 200 --widgets ours)
   receive_args=(--total-mib 256 --block-mib 64 --steady-seconds 5)
+  operations_args=(--view-mib 256 --resize-seconds 3)
 fi
 startup_args=(--runs 10)
 
@@ -67,6 +71,7 @@ run() {
 run bench_port port/bench_port "${port_args[@]}"
 run bench_textedit textedit/bench_textedit "${textedit_args[@]}"
 run bench_receive receive/bench_receive "${receive_args[@]}"
+run bench_operations operations/bench_operations "${operations_args[@]}"
 run bench_startup startup/bench_startup "${startup_args[@]}"
 run bench_settings settings/bench_settings --runs 3
 
@@ -75,6 +80,7 @@ echo
 {
   printf '| figure | value | unit | target | met? |\n|---|---:|---|---|---|\n'
   cat "$out"/bench_port.txt "$out"/bench_textedit.txt "$out"/bench_receive.txt \
+    "$out"/bench_operations.txt \
     "$out"/bench_startup.txt "$out"/bench_settings.txt | awk '
     $1 == "figure:" {
       name = $2; value = $3; unit = $4; target = $5; met = "-"
