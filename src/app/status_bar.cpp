@@ -9,7 +9,19 @@ namespace tarsimo::app {
 
 namespace {
 constexpr int kFixedWidths[] = {200, 120, 120};
-}
+
+// A panel whose size never depends on its text, so that a new text (the counters,
+// many times a second) costs the layout no measuring of it.
+class FixedSizePanel : public QLabel {
+ public:
+  FixedSizePanel(QWidget* parent, int width) : QLabel(parent), width_(width) {}
+  QSize sizeHint() const override { return {width_, TStatusBar::kHeight}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  int width_;
+};
+}  // namespace
 
 TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent), pacer_(std::make_unique<FramePacer>([this] { ShowTexts(); })) {
@@ -18,11 +30,12 @@ TStatusBar::TStatusBar(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   for (int i = 0; i < kPanelCount; ++i) {
-    auto* panel = new QLabel(this);
+    const bool fixed = i < kPanelCount - 1;
+    auto* panel = new FixedSizePanel(this, fixed ? kFixedWidths[i] : 0);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
-    if (i < kPanelCount - 1) {
+    if (fixed) {
       panel->setFixedWidth(kFixedWidths[i]);
       layout->addWidget(panel);
     } else {
