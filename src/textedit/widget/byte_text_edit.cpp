@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -206,6 +207,9 @@ int ByteTextEdit::VisibleRowCount() const {
 bool ByteTextEdit::AtEnd() const {
   return impl_->AtEnd();
 }
+bool ByteTextEdit::RowsMeasured() const {
+  return !impl_->layout.Measuring();
+}
 
 std::size_t ByteTextEdit::PositionAt(QPoint point) const {
   return PositionAt(point, nullptr);
@@ -250,10 +254,11 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
   } else {
     changedFrom = std::min(changedFrom, position);
     try {
-      layout.TextChanged(model, position, removed, inserted);
+      layout.TextChanged(model, position, removed, inserted, kRescanBytes);
     } catch (const std::bad_alloc&) {
       layout.ForgetCheckpoints(model);
     }
+    if (layout.Measuring() && !measureTimer.isActive()) measureTimer.start(0, self);
   }
   if (follow) {
     topRow = MaxTopRow();
@@ -373,10 +378,45 @@ void ByteTextEdit::RelayoutForWidth() {
   if (std::clamp(columns, RowLayout::kMinWidth, RowLayout::kMaxWidth) == impl_->layout.Width())
     return;
   const bool follow = impl_->AtEnd();
-  impl_->layout.SetWidth(impl_->model, columns);
+  if (impl_->model.Size() > kQuickRewrapBytes) {
+    impl_->layout.StartMeasuring(impl_->model, columns);
+    impl_->measureTimer.start(0, this);
+  } else {
+    impl_->layout.SetWidth(impl_->model, columns);
+  }
   impl_->changedAll = true;
   impl_->caretAtRowEnd = false;
   SetTopRow(follow ? impl_->MaxTopRow() : impl_->RowOf(impl_->topPosition));
+}
+
+void ByteTextEdit::MeasureRows() {
+  Impl& d = *impl_;
+  const bool follow = d.AtEnd();
+  constexpr std::size_t kStepBytes = 1024 * 1024;
+  QElapsedTimer slice;
+  slice.start();
+  bool done = false;
+  try {
+    do {
+      done = d.layout.MeasureSome(d.model, kStepBytes);
+    } while (!done && slice.elapsed() < kMeasureSliceMs);
+  } catch (const std::bad_alloc&) {
+    d.layout.ForgetCheckpoints(d.model);
+    done = true;
+  }
+  if (done) d.measureTimer.stop();
+  // The rows in sight stay where they are while their number and the scroll bar
+  // follow what is measured; once all is, the top snaps to a measured row start.
+  if (follow) {
+    d.topRow = d.MaxTopRow();
+  } else {
+    d.topRow = std::min(d.RowOf(d.topPosition), d.MaxTopRow());
+  }
+  if (follow || done) {
+    d.topPosition = d.layout.RowStart(d.model, d.topRow);
+    d.changedAll = true;
+  }
+  ScheduleRefresh();
 }
 
 void ByteTextEdit::resizeEvent(QResizeEvent* e) {
@@ -427,6 +467,8 @@ void ByteTextEdit::timerEvent(QTimerEvent* e) {
       const int y = static_cast<int>(row - impl_->topRow) * impl_->rowHeight;
       viewport()->update(x - 2, y, 5, impl_->rowHeight);
     }
+  } else if (e->timerId() == impl_->measureTimer.timerId()) {
+    MeasureRows();
   } else if (e->timerId() == impl_->rewrapTimer.timerId()) {
     impl_->rewrapTimer.stop();
     RelayoutForWidth();

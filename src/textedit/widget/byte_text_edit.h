@@ -73,9 +73,15 @@ class ByteTextEdit : public QAbstractScrollArea {
  public:
   static constexpr const char* kFontFamily = "WenQuanYi Zen Hei Mono";
   static constexpr int kDefaultPixelSize = 12;
-  // Above this size a new width is applied once resizing has paused this long.
+  // Above this size a new width is applied once resizing has paused this long, and
+  // its rows are measured a slice at a time while the window goes on answering (the
+  // rows in sight drawn at once, the scroll bar settling as the rest is measured).
+  // An edit whose rows differ for more than kRescanBytes after it (inside one long
+  // line) leaves the rest to be measured the same way.
   static constexpr std::size_t kQuickRewrapBytes = 8 * 1024 * 1024;
   static constexpr int kRewrapDelayMs = 150;
+  static constexpr std::size_t kRescanBytes = 1024 * 1024;
+  static constexpr int kMeasureSliceMs = 8;
   // Copy and cut take at most this much to the clipboard (the clipboard holds text
   // as UTF-16, and converting more would hold up the window); a larger selection is
   // refused with CopyRefused and nothing changes.
@@ -139,6 +145,8 @@ class ByteTextEdit : public QAbstractScrollArea {
   std::uint64_t FirstVisibleRow() const;
   int VisibleRowCount() const;  // whole rows that fit the viewport
   bool AtEnd() const;           // the last row is in sight
+  // Every row is measured (false while a new width or a long edit is measured).
+  bool RowsMeasured() const;
   // The position under a point of the viewport, and the cell rectangle of a position
   // (in viewport coordinates; empty when the position is not in sight).
   std::size_t PositionAt(QPoint viewportPoint) const;
@@ -184,6 +192,7 @@ class ByteTextEdit : public QAbstractScrollArea {
   void RepaintChanged();
   void SyncScrollBar();
   void RelayoutForWidth();
+  void MeasureRows();
   void SetTopRow(std::uint64_t row);
   void MoveCaret(std::size_t position, bool extend);
   // The user's edits, each an undo step of its kind (runs of typing and of

@@ -81,6 +81,7 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   QBasicTimer blinkTimer;
   QBasicTimer dragTimer;
   QBasicTimer rewrapTimer;
+  QBasicTimer measureTimer;
   bool dragging = false;
   QPoint dragPoint;
   bool caretAtRowEnd = false;
