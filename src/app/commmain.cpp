@@ -21,6 +21,7 @@
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
+#include "receive/text_release.h"
 #include "send_file_loading.h"
 #include "settings/added_settings.h"
 #include "settings/com_device_map.h"

@@ -68,6 +68,7 @@ class AddedSetting;
 }  // namespace tarsimo::settings
 namespace tarsimo::receive {
 class Receiver;
+class TextRelease;
 class TFindDialog;
 }  // namespace tarsimo::receive
 namespace tarsimo::transmit {
@@ -297,6 +298,9 @@ class TMainForm : public QMainWindow {
   void RefreshPortTooltips();
 
   std::unique_ptr<receive::Receiver> receiver_;
+  // A cleared view's text, freed a slice at a time.
+  std::unique_ptr<receive::TextRelease> textRelease_;
+  QTimer* releaseTimer_ = nullptr;
   QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   settings::AddedSetting<bool>* timestampsSetting_ = nullptr;
   settings::AddedSetting<std::int32_t>* capacitySetting_ = nullptr;  // MiB, 0 the default

@@ -1,14 +1,13 @@
 // The receive view's handlers: the receive step and its timestamps, clearing, saving,
 // the context menu and the search. The logic lives in receive/.
 
-#include <malloc.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "app/commmain.h"
 #include "app/status_bar.h"
@@ -18,6 +17,7 @@
 #include "receive/receive_step.h"
 #include "receive/save_view.h"
 #include "receive/task_progress.h"
+#include "receive/text_release.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::app {
@@ -80,9 +80,17 @@ bool TMainForm::Timestamps() const {
 }
 
 void TMainForm::Btn_ClearViewClick() {
+  // The text leaves the view at once; its memory goes back to the system in slices.
+  if (!textRelease_) {
+    textRelease_ = std::make_unique<receive::TextRelease>();
+    releaseTimer_ = new QTimer(this);
+    connect(releaseTimer_, &QTimer::timeout, this, [this] {
+      if (!textRelease_->ReleaseSome()) releaseTimer_->stop();
+    });
+  }
+  textRelease_->Take(Memo_Show->Model());
   Memo_Show->Clear();
-  // The view's chunks came from the heap in small pieces: hand the freed pages back.
-  malloc_trim(0);
+  releaseTimer_->start(0);
 }
 
 namespace {

@@ -150,6 +150,17 @@ struct ByteTextModel::Impl {
     anchor = caret = 0;
     Notify(0, removed, store.Size(), moved);
   }
+
+  // The whole text, taken without copying; this model is left empty.
+  ChunkStore TakeText() {
+    ChunkStore taken;
+    taken.Swap(store);
+    history.Clear();
+    const bool moved = anchor != 0 || caret != 0;
+    anchor = caret = 0;
+    Notify(0, taken.Size(), 0, moved);
+    return taken;
+  }
 };
 
 ByteTextModel::ByteTextModel() : impl_(std::make_unique<Impl>()) {}
@@ -254,10 +265,7 @@ void ByteTextModel::SetText(std::string_view text) {
 
 void ByteTextModel::SetText(ByteTextModel&& source) {
   if (&source == this) return;
-  ChunkStore replacement;
-  replacement.Swap(source.impl_->store);
-  source.Clear();
-  impl_->WholeText(std::move(replacement));
+  impl_->WholeText(source.impl_->TakeText());
 }
 
 void ByteTextModel::ReplaceSelection(std::string_view text, EditKind kind) {

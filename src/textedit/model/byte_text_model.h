@@ -143,8 +143,9 @@ class ByteTextModel {
   // the undo history ends.
   void Clear();
   void SetText(std::string_view text);
-  // The text of `source`, which is left empty, taken without copying: a text built in
-  // a model of its own (on any thread, without a listener) is shown at once.
+  // The text of `source`, which is left empty (its listener told so), taken without
+  // copying: a text built in a model of its own (on any thread, without a listener)
+  // is shown at once, and a large text can leave a view at once.
   void SetText(ByteTextModel&& source);
 
   // The user's edits. Undoable.
