@@ -5,10 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
-  qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev libudev-dev
+  qt6-l10n-tools  # lupdate and lrelease: the English catalogue and its test
   libgtest-dev libgmock-dev
   fonts-wqy-zenhei
-  unrtf
+  unrtf libreoffice-writer-nogui  # reading saved views back in the tests
+  libicu-dev
   xvfb openbox libx11-dev
   gdb  # the stacks of a program under test that does not end
   dpkg-dev lintian appstream desktop-file-utils wmctrl

@@ -5,7 +5,8 @@
 //
 // For each mode it prints the rate of every successive block of view text (view
 // text and received bytes per second, and paints per second), the resident memory
-// that the view text took per byte, and, with the full view, the lateness of a
+// that the view text took per byte, the user-interface thread's CPU time per MB of
+// view text (steadier than the rates on a busy machine), and, with the full view, the lateness of a
 // 10 ms single-shot timer on the user-interface thread while a steady 1 MB/s
 // arrives (median, p99, max).
 //
@@ -15,10 +16,14 @@
 // the system has taken, from the start of the flood until the last of them).
 //
 // Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
-//                      [--record-mib N] [--record-only 1] [--cpu-seconds N] [--cpu-only 1]
-//                      [--cpu-filter TEXT]
+//                      [--record-mib N] [--record-rounds N] [--record-only 1]
+//                      [--encoding gb18030|utf8|latin1] [--chinese 1]
+//                      [--cpu-seconds N] [--cpu-only 1] [--cpu-filter TEXT]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
-//   512 MiB per recording run; --record-only 1 runs the recording floods alone.
+//   512 MiB per recording run, one round (a run without and one with recording);
+//   --record-only 1 runs the recording floods alone.
+//   --encoding sets the views' encoding (视图 → 编码; GB18030 by default); --chinese 1
+//   makes the text lines Chinese (and ASCII) in that encoding instead of ASCII alone.
 //   First it measures the process's CPU under small arrivals (cpu_patterns.h), N s
 //   per pattern and mode (default 3, 0 leaves it out); --cpu-only 1 stops there;
 //   --cpu-filter TEXT measures only the patterns whose figure names contain TEXT.
@@ -28,6 +33,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -44,6 +50,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -52,6 +59,7 @@
 
 #include "about/about.h"
 #include "app/commmain.h"
+#include "common/codec.h"
 #include "cpu_patterns.h"
 #include "support/pty_device.h"
 #include "support/resident_memory.h"
@@ -70,6 +78,9 @@ struct Options {
   int steadySeconds = 5;
   std::size_t recordBytes = std::size_t{512} << 20;
   bool recordOnly = false;
+  tarsimo::Encoding encoding = tarsimo::Encoding::kGb18030;
+  bool chinese = false;
+  int recordRounds = 1;
   int cpuSeconds = 3;
   bool cpuOnly = false;
   std::string cpuFilter;
@@ -82,6 +93,14 @@ struct Mode {
   bool lineBreaks;  // the device sends 64-byte lines (62 characters and CR LF)
   const char* key;  // the mode's name in "figure:" lines
 };
+
+// CPU time of the calling thread: what the user-interface thread spends on the
+// arrivals, whatever else the machine is running.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -101,6 +120,35 @@ std::string Pattern(bool lineBreaks) {
     }
   }
   return p;
+}
+
+// Chinese text with some ASCII in `encoding`: characters of the commonest block,
+// lines of about 64 bytes (whole characters, then CR LF) or no breaks at all.
+std::string ChinesePattern(bool lineBreaks, tarsimo::Encoding encoding) {
+  constexpr int kCharacters = 3000;
+  std::vector<std::string> chinese(kCharacters);  // each converted once
+  for (int k = 0; k < kCharacters; ++k)
+    chinese[static_cast<std::size_t>(k)] =
+        tarsimo::ToBytes(encoding, QString(QChar(static_cast<char16_t>(0x4E00 + k))));
+  std::mt19937 rng(1);
+  std::string p;
+  std::string line;
+  while (p.size() + line.size() < (std::size_t{1} << 20)) {
+    const std::string bytes = rng() % 4 == 0 ? std::string(1, static_cast<char>(' ' + rng() % 95))
+                                             : chinese[rng() % kCharacters];
+    if (lineBreaks && line.size() + bytes.size() > 62) {
+      p += line + "\r\n";
+      line.clear();
+    }
+    line += bytes;
+  }
+  return p + line;
+}
+
+// What the device sends in a mode: the text lines the options ask for.
+std::string TextOf(const Mode& mode, const Options& options) {
+  return options.chinese ? ChinesePattern(mode.lineBreaks, options.encoding)
+                         : Pattern(mode.lineBreaks);
 }
 
 // Writes to the device's master side from a thread of its own: as fast as the
@@ -181,10 +229,15 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   std::vector<double> rates;
   std::vector<std::pair<std::size_t, std::size_t>> residentAt;  // view bytes, resident bytes
   bool flooding = true;
+  const double cpuStart = ThreadCpuSeconds();
+  double cpuSeconds = 0;
+  std::size_t cpuBytes = 0;  // the view text when cpuSeconds was taken
   form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
                                   std::uint16_t handle, std::uint16_t data) {
     form.ComPort1Trigger(cp, msg, handle, data);
     if (!flooding || model.Size() < nextBlock) return;
+    cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    cpuBytes = model.Size();
     const auto now = Clock::now();
     const double s = Seconds(now - blockStart);
     const double viewRate = static_cast<double>(options.blockBytes) / s / kMB;
@@ -204,7 +257,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
     }
   });
   {
-    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 0);
+    Feeder feeder(device.masterFd(), TextOf(mode, options), 0);
     loop.exec();
   }
   Drain(form);
@@ -226,6 +279,9 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
                 fixed / kMB);
     std::printf("figure: receive_%s_memory %.3f B/B <=1.3\n", mode.key, perByte);
   }
+  // The user-interface thread's CPU time per MB of view text, painting included.
+  std::printf("figure: receive_%s_ui_cpu %.2f ms/MB -\n", mode.key,
+              cpuSeconds * 1e3 / (static_cast<double>(cpuBytes) / kMB));
 
   // A steady 1 MB/s while a 10 ms timer runs on the user-interface thread.
   form.ComPort1->SetOnTrigger(
@@ -235,7 +291,7 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
   const std::int32_t recvBefore = form.RecvCount;
   const int paintsBefore = painter.paints;
   {
-    Feeder feeder(device.masterFd(), Pattern(mode.lineBreaks), 1e6);
+    Feeder feeder(device.masterFd(), TextOf(mode, options), 1e6);
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
@@ -273,7 +329,16 @@ void Flood(TMainForm& form, PtyDevice& device, PaintCounter& painter, const Mode
 struct RecordRun {
   double receiveRate = 0;  // MB/s counted by the window
   double fileRate = 0;     // MB/s taken by the file system; 0 without a recording
+  double processCpu = 0;   // CPU seconds of the whole process per GB received
+  double windowCpu = 0;    // CPU seconds of the user-interface thread per GB received
 };
+
+double CpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // Floods `bytes` with the display stopped or in text accumulated, recording into
 // `recordPath` unless it is empty.
@@ -290,6 +355,8 @@ RecordRun FloodRecording(TMainForm& form, PtyDevice& device, bool stopShow,
     form.StartRecording(recordPath, tarsimo::record::FileRecorder::Mode::Replace);
   const auto target = static_cast<std::int32_t>(bytes);
   QEventLoop loop;
+  const double processCpuStart = CpuSeconds(RUSAGE_SELF);
+  const double windowCpuStart = CpuSeconds(RUSAGE_THREAD);
   const auto start = Clock::now();
   Clock::time_point received{};
   form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
@@ -307,6 +374,9 @@ RecordRun FloodRecording(TMainForm& form, PtyDevice& device, bool stopShow,
   }
   RecordRun run;
   run.receiveRate = static_cast<double>(target) / Seconds(received - start) / kMB;
+  const double gigabytes = static_cast<double>(target) / 1e9;
+  run.processCpu = (CpuSeconds(RUSAGE_SELF) - processCpuStart) / gigabytes;
+  run.windowCpu = (CpuSeconds(RUSAGE_THREAD) - windowCpuStart) / gigabytes;
   if (!recordPath.isEmpty()) {
     // The bytes received by then are in the file once the writer has caught up.
     while (form.RecordedBytes() < bytes)
@@ -327,21 +397,62 @@ RecordRun FloodRecording(TMainForm& form, PtyDevice& device, bool stopShow,
   return run;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs without and with recording in pairs, the order alternating from round to
+// round, so that a change of the machine's load falls on both alike; the ratio of
+// each pair compares runs made within seconds of each other.
 void FloodsWithRecording(TMainForm& form, PtyDevice& device, const QString& folder,
-                         std::size_t bytes) {
-  std::printf("\n== recording, %zu MiB per run\n", bytes >> 20);
-  std::printf("%-22s %14s %14s %14s\n", "view", "recv MB/s", "recv+rec MB/s", "file MB/s");
+                         std::size_t bytes, int rounds) {
+  std::printf("\n== recording, %zu MiB per run, %d rounds\n", bytes >> 20, rounds);
+  std::printf("%-22s %6s %14s %14s %14s %10s %17s %17s\n", "view", "round", "recv MB/s",
+              "recv+rec MB/s", "file MB/s", "rec/plain", "cpu s/GB plain/rec", "ui s/GB plain/rec");
   const QString path = QDir(folder).filePath("bench-record.log");
   for (const bool stopShow : {true, false}) {
     const char* name = stopShow ? "display stopped" : "text accumulated";
     const char* key = stopShow ? "stopped" : "text_accumulated";
-    const RecordRun plain = FloodRecording(form, device, stopShow, QString(), bytes);
-    const RecordRun recording = FloodRecording(form, device, stopShow, path, bytes);
-    std::printf("%-22s %14.1f %14.1f %14.1f\n", name, plain.receiveRate, recording.receiveRate,
-                recording.fileRate);
-    std::printf("figure: receive_%s_plain %.1f MB/s -\n", key, plain.receiveRate);
-    std::printf("figure: receive_%s_recording %.1f MB/s -\n", key, recording.receiveRate);
-    std::printf("figure: record_%s_file %.1f MB/s -\n", key, recording.fileRate);
+    std::vector<double> plainRates, recordRates, fileRates, ratios;
+    std::vector<double> plainCpu, recordCpu, plainUi, recordUi;
+    for (int round = 0; round < rounds; ++round) {
+      RecordRun plain, recording;
+      if (round % 2 == 0) {
+        plain = FloodRecording(form, device, stopShow, QString(), bytes);
+        recording = FloodRecording(form, device, stopShow, path, bytes);
+      } else {
+        recording = FloodRecording(form, device, stopShow, path, bytes);
+        plain = FloodRecording(form, device, stopShow, QString(), bytes);
+      }
+      plainRates.push_back(plain.receiveRate);
+      recordRates.push_back(recording.receiveRate);
+      fileRates.push_back(recording.fileRate);
+      ratios.push_back(recording.receiveRate / plain.receiveRate);
+      plainCpu.push_back(plain.processCpu);
+      recordCpu.push_back(recording.processCpu);
+      plainUi.push_back(plain.windowCpu);
+      recordUi.push_back(recording.windowCpu);
+      std::printf("%-22s %6d %14.1f %14.1f %14.1f %10.3f %8.2f /%8.2f %8.2f /%8.2f\n", name,
+                  round + 1, plain.receiveRate, recording.receiveRate, recording.fileRate,
+                  ratios.back(), plain.processCpu, recording.processCpu, plain.windowCpu,
+                  recording.windowCpu);
+      std::fflush(stdout);
+    }
+    std::printf("%-22s %6s %14.1f %14.1f %14.1f %10.3f %8.2f /%8.2f %8.2f /%8.2f\n", name, "median",
+                Median(plainRates), Median(recordRates), Median(fileRates), Median(ratios),
+                Median(plainCpu), Median(recordCpu), Median(plainUi), Median(recordUi));
+    std::printf("figure: receive_%s_plain %.1f MB/s -\n", key, Median(plainRates));
+    std::printf("figure: receive_%s_recording %.1f MB/s -\n", key, Median(recordRates));
+    std::printf("figure: receive_%s_recording_over_plain %.3f ratio >=0.9\n", key, Median(ratios));
+    std::printf("figure: record_%s_file %.1f MB/s -\n", key, Median(fileRates));
+    std::printf("figure: receive_%s_cpu_plain %.2f s/GB -\n", key, Median(plainCpu));
+    std::printf("figure: receive_%s_cpu_recording %.2f s/GB -\n", key, Median(recordCpu));
+    std::printf("figure: receive_%s_ui_cpu_plain %.2f s/GB -\n", key, Median(plainUi));
+    std::printf("figure: receive_%s_ui_cpu_recording %.2f s/GB -\n", key, Median(recordUi));
+    std::printf("figure: record_%s_file_over_receive %.3f ratio >=0.9\n", key,
+                Median(fileRates) / Median(recordRates));
     std::fflush(stdout);
   }
 }
@@ -360,6 +471,8 @@ Options Parse(int argc, char** argv) {
       o.blockBytes = n << 20;
     } else if (std::strcmp(argv[i], "--record-mib") == 0) {
       o.recordBytes = n << 20;
+    } else if (std::strcmp(argv[i], "--record-rounds") == 0) {
+      o.recordRounds = std::max(1, static_cast<int>(n));
     } else if (std::strcmp(argv[i], "--record-only") == 0) {
       o.recordOnly = n != 0;
     } else if (std::strcmp(argv[i], "--cpu-seconds") == 0) {
@@ -368,6 +481,13 @@ Options Parse(int argc, char** argv) {
       o.cpuOnly = n != 0;
     } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
       o.steadySeconds = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "--chinese") == 0) {
+      o.chinese = n != 0;
+    } else if (std::strcmp(argv[i], "--encoding") == 0) {
+      const std::string name = argv[i + 1];
+      o.encoding = name == "utf8"     ? tarsimo::Encoding::kUtf8
+                   : name == "latin1" ? tarsimo::Encoding::kLatin1
+                                      : tarsimo::Encoding::kGb18030;
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       std::exit(2);
@@ -418,9 +538,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Com1 did not open\n");
     return 1;
   }
+  form->SetViewEncoding(options.encoding);
   std::printf("view: %d columns x %d rows; %zu MiB of view text per mode in %zu MiB blocks\n",
               form->Memo_Show->Columns(), form->Memo_Show->VisibleRowCount(),
               options.totalBytes >> 20, options.blockBytes >> 20);
+  std::printf("encoding: %s; text: %s\n",
+              std::string(tarsimo::EncodingName(options.encoding)).c_str(),
+              options.chinese ? "Chinese and ASCII" : "ASCII");
 
   const Mode modes[] = {
       {"text, line by line, 64-byte lines", false, true, true, "text_lines"},
@@ -434,7 +558,8 @@ int main(int argc, char** argv) {
   if (!options.recordOnly && !options.cpuOnly)
     for (const Mode& mode : modes)
       Flood(*form, device, painter, mode, options);
-  if (!options.cpuOnly) FloodsWithRecording(*form, device, folder.path(), options.recordBytes);
+  if (!options.cpuOnly)
+    FloodsWithRecording(*form, device, folder.path(), options.recordBytes, options.recordRounds);
   form->ComPort1->SetOpen(false);
   return 0;
 }

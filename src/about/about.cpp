@@ -39,7 +39,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(tr("About"));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(BoxFont(13));
 
@@ -49,7 +49,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   BuildBuilderPage();
   PageControl1->setCurrentIndex(0);
 
-  OKButton = Named(new QPushButton(QStringLiteral("确 定"), this), "OKButton");
+  OKButton = Named(new QPushButton(tr("确 定"), this), "OKButton");
   OKButton->setGeometry(310, 273, 75, 27);
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -61,7 +61,7 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::BuildSystemPage() {
   TabSheet1 = Named(new QWidget, "TabSheet1");
-  PageControl1->addTab(TabSheet1, QStringLiteral("系统信息"));
+  PageControl1->addTab(TabSheet1, tr("系统信息"));
 
   ProgramIcon = Named(new QLabel(TabSheet1), "ProgramIcon");
   ProgramIcon->setFixedSize(32, 32);
@@ -95,7 +95,7 @@ void TAboutBox::BuildSystemPage() {
 
 void TAboutBox::BuildBuilderPage() {
   TabSheet2 = Named(new QWidget, "TabSheet2");
-  PageControl1->addTab(TabSheet2, QStringLiteral("软件建设者信息"));
+  PageControl1->addTab(TabSheet2, tr("软件建设者信息"));
 
   Memo = Named(new textedit::ByteTextEdit(TabSheet2), "Memo");
   Memo->SetFontPixelSize(13);

@@ -10,6 +10,8 @@
 
 #include "about/about.h"
 #include "app/clock_text.h"
+#include "app/port_lines.h"
+#include "app/port_return.h"
 #include "app/shape.h"
 #include "app/status_bar.h"
 #include "blocked_close_filter.h"
@@ -22,6 +24,9 @@
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
 #include "receive/text_release.h"
+#include "reconnect/auto_reconnect.h"
+#include "reconnect/hotplug_watch.h"
+#include "send_choices.h"
 #include "send_file_loading.h"
 #include "settings/added_settings.h"
 #include "settings/com_device_map.h"
@@ -31,6 +36,7 @@
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
 #include "transmit/sender.h"
+#include "ui_language.h"
 #include "version_text.h"
 
 namespace tarsimo::app {
@@ -46,6 +52,9 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
       lister_(PresentDeviceLister(settingsPath_)),
       clock_([] { return QDateTime::currentDateTime(); }) {
   if (!MainForm) MainForm = this;
+  // The file is read once: its language is that of every text the window makes.
+  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
+  InstallUiLanguage(StoredUiLanguage(ini));
   new EmptyTitleFilter(*this);  // a caption stored empty stays empty
   setWindowTitle(QApplication::applicationDisplayName());
   BuildComponents();
@@ -57,19 +66,27 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   BuildRecording();
   BuildMenu();
   DeclareViewChoices();
+  portLines_ = new PortLines(*this);
+  portReturn_ = new PortReturn(*this);
   ComPort1->SetDeviceResolver([this](std::uint16_t n) -> std::optional<std::string> {
     if (!resolver_) return std::nullopt;
     return resolver_(n);
   });
   ComPort1->SetPortChooser([this]() -> std::optional<port::PortChoice> {
-    return portsetup::ChoosePort(lister_ ? lister_() : std::vector<portsetup::OfferedDevice>{});
+    const DeviceLister list = lister_;
+    return portsetup::ChoosePort(
+        [list] { return list ? list() : std::vector<portsetup::OfferedDevice>{}; },
+        [this](portsetup::TComSelectForm& dialog) {
+          connect(&portReturn_->Watch(), &reconnect::HotplugWatch::Changed, &dialog,
+                  &portsetup::TComSelectForm::Refresh);
+        });
   });
   CB_ComNum->SetBeforePopup([this] { RefreshPortTooltips(); });
   closeFilter_ = std::make_unique<BlockedCloseFilter>(*this, [this] {
     return (sender_ && sender_->Busy()) || (fileLoading_ && fileLoading_->Busy());
   });
   Timer_WatchState->start();
-  RunGuarded([this] { FormCreate(); });
+  RunGuarded([this, &ini] { FormCreate(ini); });
 }
 
 TMainForm::~TMainForm() {
@@ -159,11 +176,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 // ---- Window events
 
 void TMainForm::FormCreate() {
+  FormCreate(settings::IniFile(settingsPath_).Load());
+}
+
+void TMainForm::FormCreate(const settings::IniDocument& ini) {
   MainFormSettings form(*this);
-  const settings::IniDocument ini = settings::IniFile(settingsPath_).Load();
   settings::FormCreate(ini, form);
   addedChoices_->Load(ini);
   ApplyViewChoices();
+  sendChoices_->Apply();
+  portLines_->Apply();
+  portReturn_->Apply();
   *portsAtStart_ = ini.SectionValues(settings::kPortsSection);
   form.KeepWithinReach();
 }
@@ -188,6 +211,7 @@ void TMainForm::FormResize() {
 
 void TMainForm::FormClose() {
   KeepViewChoices();
+  sendChoices_->Keep();
   WriteFormSettings(*this, settingsPath_, *addedChoices_);
 }
 
@@ -239,13 +263,25 @@ void TMainForm::chk_PortCloseClick() {
 }
 
 void TMainForm::ComPort1Vanished(const QString& devicePath) {
-  // The lamp turns red at the next tick; the notice says why. A notice that the
-  // device is back belongs beside this one, once the port reconnects by itself.
+  // The lamp turns red at the next tick; the notice says why.
+  const std::uint16_t n = ComPort1->ComNumber();
+  QString notice = n == 0 ? tr("串口已断开：%1").arg(devicePath)
+                          : tr("串口已断开：Com%1 (%2)").arg(n).arg(devicePath);
+  if (portReturn_->Reconnect().Enabled()) notice += tr("，等待设备返回");
+  ShowNotice(notice);
+}
+
+void TMainForm::ComPort1Returned(const QString& devicePath) {
+  PaintLamp(portsetup::kLampOpen);
   const std::uint16_t n = ComPort1->ComNumber();
   if (n == 0)
-    ShowNotice(tr("串口已断开：%1").arg(devicePath));
+    ShowNotice(tr("串口已恢复：%1").arg(devicePath));
   else
-    ShowNotice(tr("串口已断开：Com%1 (%2)").arg(n).arg(devicePath));
+    ShowNotice(tr("串口已恢复：Com%1 (%2)").arg(n).arg(devicePath));
+}
+
+void TMainForm::DevicesChanged() {
+  RefreshPortTooltips();
 }
 
 void TMainForm::PaintLamp(const QColor& colour) {

@@ -23,6 +23,8 @@
 //   manager's close reaches the window even while such a box blocks it.
 // - A close while a file loads into the send box cancels the load; the box keeps
 //   what it held (send_file_loading.h).
+// - The settings file is read once, as the window is created and before any of its
+//   texts is made, so that its language (ui_language.h) is that of every text.
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -36,12 +38,14 @@
 
 #include "app/frame_placement.h"
 #include "app/status_notice.h"
+#include "common/encoding.h"
 #include "port/com_port.h"
 #include "portsetup/port_choice_dialog.h"
 #include "portsetup/port_reopen.h"
 #include "record/file_recorder.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QDialog;
 class QFileDialog;
@@ -63,7 +67,8 @@ class TAboutBox;
 }
 namespace tarsimo::settings {
 class AddedSettings;
-template <class T>
+class IniDocument;
+template <typename T>
 class AddedSetting;
 }  // namespace tarsimo::settings
 namespace tarsimo::receive {
@@ -80,6 +85,10 @@ namespace tarsimo::app {
 
 class BlockedCloseFilter;
 class MainMenu;
+class LanguageChoice;
+class SendChoices;
+class PortLines;
+class PortReturn;
 class SendFileLoading;
 class TShape;
 class TStatusBar;
@@ -118,6 +127,12 @@ class TMainForm : public QMainWindow {
   // view menu's entry 时间戳; off at start). It applies to the arrivals from then on.
   void SetTimestamps(bool on);
   bool Timestamps() const;
+
+  // The encoding the receive view, the send box and the find field read and write
+  // their bytes in (the view menu's 编码; GB18030, code page 936, at start). Changing
+  // it draws both views anew; their bytes stay.
+  void SetViewEncoding(Encoding encoding);
+  Encoding ViewEncoding() const;
 
   // The outer size (frame included) and its setter. Until a window manager has framed
   // the window its frame is its inside; the bounds the window has when it is first
@@ -160,6 +175,11 @@ class TMainForm : public QMainWindow {
   // The port closed by itself: its device went away (unplugged, or the far end of a
   // pseudo-terminal closed). Tells the user in the status bar.
   void ComPort1Vanished(const QString& devicePath);
+  // The port opened again by itself on the device that had gone (端口 → 自动重连):
+  // the lamp turns lime and the status bar tells the user.
+  void ComPort1Returned(const QString& devicePath);
+  // Serial devices came or went: the port box's tooltips follow.
+  void DevicesChanged();
 
   // ---- Receive
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
@@ -276,6 +296,7 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void FormCreate(const settings::IniDocument& ini);
   void BuildComponents();
   void BuildControls();
   void BindHandlers();
@@ -285,6 +306,9 @@ class TMainForm : public QMainWindow {
   void DeclareViewChoices();
   void ApplyViewChoices();
   void KeepViewChoices();
+  void DeclareEncodingChoice();
+  void ApplyEncodingChoice();
+  void AddEncodingMenu(QMenu* menu);
   void BuildRecording();
   void AddRecordEntry(QMenu* menu);
   void RefreshRecordEntry();
@@ -297,6 +321,8 @@ class TMainForm : public QMainWindow {
   portsetup::PortBoxReading ReadPortBox() const;
   void RefreshPortTooltips();
 
+  PortLines* portLines_ = nullptr;    // the control lines' entries and lamps (port_lines.h)
+  PortReturn* portReturn_ = nullptr;  // coming back after a vanish (port_return.h)
   std::unique_ptr<receive::Receiver> receiver_;
   // A cleared view's text, freed a slice at a time.
   std::unique_ptr<receive::TextRelease> textRelease_;
@@ -304,6 +330,8 @@ class TMainForm : public QMainWindow {
   QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   settings::AddedSetting<bool>* timestampsSetting_ = nullptr;
   settings::AddedSetting<std::int32_t>* capacitySetting_ = nullptr;  // MiB, 0 the default
+  settings::AddedSetting<std::string>* encodingSetting_ = nullptr;
+  QActionGroup* encodingEntries_ = nullptr;  // each entry's data is its Encoding
   // The save dialog's folder, file name and file type when last confirmed; it opens
   // with them again, also after a cancelled run.
   struct ConfirmedSave {
@@ -315,6 +343,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::unique_ptr<SendFileLoading> fileLoading_;
+  SendChoices* sendChoices_ = nullptr;        // the send menu's line end and history
+  LanguageChoice* languageChoice_ = nullptr;  // the help menu's language
   std::unique_ptr<BlockedCloseFilter> closeFilter_;
   std::string settingsPath_;
   std::unique_ptr<settings::AddedSettings> addedChoices_;

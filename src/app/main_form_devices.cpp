@@ -54,7 +54,7 @@ TMainForm::DeviceLister PresentDeviceLister(const std::string& settingsPath) {
 }
 
 QString DeviceTooltip(const std::optional<std::string>& devicePath) {
-  if (!devicePath) return QStringLiteral("没有此设备");
+  if (!devicePath) return QCoreApplication::translate("tarsimo::app::TMainForm", "没有此设备");
   return QFile::decodeName(QByteArray::fromStdString(*devicePath));
 }
 

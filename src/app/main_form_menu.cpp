@@ -9,6 +9,8 @@
 #include "app/commmain.h"
 #include "app/main_menu.h"
 #include "app/system_info.h"
+#include "language_choice.h"
+#include "send_choices.h"
 #include "version_text.h"
 
 namespace tarsimo::app {
@@ -32,6 +34,7 @@ void TMainForm::BuildMenu() {
   MainMenu::AddMirror(m.View, CB_Clear);
   timestampsEntry_ = MainMenu::AddChoice(m.View, tr("时间戳(&T)"));
   command(m.View, tr("接收区容量(&M)…"), &TMainForm::ChooseReceiveCapacity);
+  AddEncodingMenu(m.View);
   m.View->addSeparator();
   command(m.View, tr("计数复位(&R)"), &TMainForm::Btn_CountResetClick);
 
@@ -45,9 +48,11 @@ void TMainForm::BuildMenu() {
   m.Send->addSeparator();
   MainMenu::AddMirror(m.Send, CB_hexSend);
   MainMenu::AddMirror(m.Send, CB_AutoSend);
+  sendChoices_ = new SendChoices(*addedChoices_, *m.Send, *SendMemo);
 
   command(m.Help, tr("系统信息(&I)…"), &TMainForm::ShowSystemInfo);
   command(m.Help, tr("关于(&A)…"), &TMainForm::Btn_AboutClick);
+  languageChoice_ = new LanguageChoice(*addedChoices_, *m.Help);
 }
 
 void TMainForm::ShowSystemInfo() {

@@ -36,7 +36,7 @@ void TMainForm::BuildRecording() {
   RecordDialog1->setOption(QFileDialog::HideNameFilterDetails);
   // An existing file is met by the append-or-replace question instead.
   RecordDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-  RecordDialog1->setNameFilters({QStringLiteral("*.log (*.log)"), QStringLiteral("All File (*)")});
+  RecordDialog1->setNameFilters({QStringLiteral("*.log (*.log)"), tr("All File (*)")});
   recordFolder_ = RecordDialog1->directory().absolutePath();
 }
 

@@ -13,6 +13,7 @@
 #include "common/codec.h"
 #include "common/error_display.h"
 #include "event_wait.h"
+#include "send_choices.h"
 #include "send_file_loading.h"
 #include "textedit/widget/byte_text_edit.h"
 #include "transmit/auto_send.h"
@@ -25,6 +26,8 @@ void TMainForm::BuildSender() {
   transmit::SendCollaborators with;
   with.sendText = [this] { return SendMemo->Text(); };
   with.hexMode = [this] { return CB_hexSend->isChecked(); };
+  with.lineEnd = [this] { return std::string(transmit::LineEndBytes(sendChoices_->LineEnd())); };
+  with.sentByClick = [this](const std::string& text) { sendChoices_->Sent(text); };
   with.processEvents = [] { QCoreApplication::processEvents(); };
   with.wait = [](int ms) { WaitHandlingEvents(ms); };
   with.showMessage = [](const QString& text) { ShowSystemMessage(text); };

@@ -26,6 +26,7 @@ std::uint64_t CapacityOf(std::int32_t mebibytes) {
 void TMainForm::DeclareViewChoices() {
   timestampsSetting_ = &addedChoices_->DeclareBool("Timestamps", false);
   capacitySetting_ = &addedChoices_->DeclareInteger("ViewCapacityMiB", 0);
+  DeclareEncodingChoice();
 }
 
 void TMainForm::ApplyViewChoices() {
@@ -33,6 +34,7 @@ void TMainForm::ApplyViewChoices() {
   const std::int32_t mebibytes = std::max<std::int32_t>(capacitySetting_->Value(), 0);
   capacitySetting_->Set(mebibytes);
   if (mebibytes > 0) SetReceiveCapacity(CapacityOf(mebibytes));
+  ApplyEncodingChoice();
 }
 
 void TMainForm::KeepViewChoices() {

@@ -1,6 +1,6 @@
-// Renders the main window into a PNG file, for the README: tarsimo_screenshot FILE.
-// Every port number is mapped to a pseudo-terminal made for the purpose, so no
-// device of the machine is opened; the window is shown with its port open and
+// Renders the main window into a PNG file, for the README:
+// tarsimo_screenshot FILE [--english]. Every port number is mapped to a pseudo-terminal made for
+// the purpose, so no device of the machine is opened; the window is shown with its port open and
 // grabbed after the first state tick.
 
 #include <pty.h>
@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 
 #include "app/commmain.h"
 #include "app/startup.h"
@@ -20,8 +22,9 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   tarsimo::app::SetUpApplication();
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tarsimo_screenshot FILE.png\n");
+  const bool english = argc == 3 && std::strcmp(argv[2], "--english") == 0;
+  if (argc != 2 && !english) {
+    std::fprintf(stderr, "usage: tarsimo_screenshot FILE.png [--english]\n");
     return 2;
   }
 
@@ -36,7 +39,15 @@ int main(int argc, char* argv[]) {
   const std::string device = slaveName;
 
   QTemporaryDir folder;
-  tarsimo::app::TMainForm form(QDir(folder.path()).filePath("tarsimo.INI").toStdString());
+  const QString settings = QDir(folder.path()).filePath("tarsimo.INI");
+  if (english) {
+    QFile file(settings);
+    if (!file.open(QIODevice::WriteOnly) || file.write("[Tarsimo]\r\nLanguage=en\r\n") < 0) {
+      std::fprintf(stderr, "tarsimo_screenshot: cannot write %s\n", qPrintable(settings));
+      return 1;
+    }
+  }
+  tarsimo::app::TMainForm form(settings.toStdString());
   form.SetDeviceResolver([device](std::uint16_t n) -> std::optional<std::string> {
     if (n < 1 || n > 12) return std::nullopt;
     return device;

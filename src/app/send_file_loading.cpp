@@ -36,20 +36,21 @@ struct SendFileLoading::Job {
 namespace {
 
 // The worker's part: reads the file and makes its text ready for the box.
-void LoadInPieces(transmit::SendFile& file, int columns, std::atomic<bool>& stop,
+void LoadInPieces(transmit::SendFile& file, int columns, Encoding encoding, std::atomic<bool>& stop,
                   std::atomic<qint64>& done, std::optional<textedit::PreparedText>& result) {
   const std::optional<std::string> bytes = file.ReadAll([&](qint64 read) {
     done = read;
     return !stop;
   });
   if (!bytes) return;
-  textedit::PreparedText text(columns);
+  textedit::PreparedText text(columns, encoding);
   const bool whole = textedit::SendBoxTextOfFile(
       *bytes, [&](std::string_view piece) { text.Append(piece); },
       [&](std::size_t work) {
         done = file.Size() + static_cast<qint64>(work / 2);
         return !stop;
-      });
+      },
+      encoding);
   if (whole) result = std::move(text);
 }
 
@@ -89,17 +90,18 @@ bool SendFileLoading::Load(const QString& path) {
   poll.start(kProgressPollMs);
 
   {
-    std::jthread worker([&, file = std::move(file), columns = box_.Columns()] {
-      try {
-        LoadInPieces(*file, columns, job.stop, job.done, job.text);
-      } catch (const std::bad_alloc&) {
-        job.error = std::make_exception_ptr(transmit::ELoadStreamError());
-      } catch (...) {
-        job.error = std::current_exception();
-      }
-      job.finished = true;
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    std::jthread worker(
+        [&, file = std::move(file), columns = box_.Columns(), encoding = box_.GetEncoding()] {
+          try {
+            LoadInPieces(*file, columns, encoding, job.stop, job.done, job.text);
+          } catch (const std::bad_alloc&) {
+            job.error = std::make_exception_ptr(transmit::ELoadStreamError());
+          } catch (...) {
+            job.error = std::current_exception();
+          }
+          job.finished = true;
+          QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
     loop.exec();
     if (!job.finished) job.stop = true;  // the event loop ended early: the program quits
     worker.join();

@@ -56,6 +56,9 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
   QString& kept = texts_.at(static_cast<std::size_t>(index));
   if (kept == text) return;
   kept = text;
+  // A panel's first text shows at once: only later ones can come many times a second.
+  QLabel* panel = panels_.at(static_cast<std::size_t>(index));
+  if (panel->text().isEmpty()) return panel->setText(text);
   pacer_->Request();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The main window's status bar: four panels side by side, 200, 120 and 120 pixels
 // wide, the last one reaching to the right end of the bar. Each writer sets a
-// panel's whole text. A panel takes its new text at most once a frame (a counter
-// written at every arrival repaints about 60 times a second); PanelText is always
-// the text last written.
+// panel's whole text. A panel shows its first text at once and later ones at most
+// once a frame (a counter written at every arrival repaints about 60 times a
+// second); PanelText is always the text last written.
 
 #include <QString>
 #include <QWidget>

@@ -28,7 +28,7 @@ QString SystemInfoText(const SystemInfoSources& sources) {
   lines << SystemInfoDialog::tr("端口：");
   for (std::uint16_t n = 1; n <= 12; ++n) {
     const QString device = sources.tooltip ? sources.tooltip(n) : DeviceTooltip(std::nullopt);
-    lines << QStringLiteral("  Com%1：%2").arg(n).arg(device);
+    lines << SystemInfoDialog::tr("  Com%1：%2").arg(n).arg(device);
   }
   return lines.join(QLatin1Char('\n'));
 }

@@ -1,11 +1,14 @@
 #pragma once
-// Conversion between the program's byte strings (code page 936) and Unicode. Used
-// only at the edges: drawing, clipboard, input method, file names.
+// Conversion between the program's byte strings and Unicode. Used only at the edges:
+// drawing, clipboard, input method, file names. The window's own texts are code page
+// 936; the views' text is in the encoding they are set to.
 
 #include <QString>
 #include <QStringView>
 #include <string>
 #include <string_view>
+
+#include "common/encoding.h"
 
 namespace tarsimo {
 
@@ -14,5 +17,11 @@ QString FromCp936(std::string_view bytes);
 
 // Unicode to code page 936. Characters outside the code page become "?".
 std::string ToCp936(QStringView text);
+
+// The same for any encoding (GB18030 is code page 936 as above). Bytes that form no
+// character become U+FFFD; characters the encoding cannot express become "?", one
+// for each.
+QString FromBytes(Encoding encoding, std::string_view bytes);
+std::string ToBytes(Encoding encoding, QStringView text);
 
 }  // namespace tarsimo

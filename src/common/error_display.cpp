@@ -45,7 +45,7 @@ void ShowException(const std::exception& e) {
 }
 
 void ShowUnknownException() {
-  ShowErrorBox(QStringLiteral("Unknown failure."));
+  ShowErrorBox(QCoreApplication::translate("tarsimo::ErrorDisplay", "Unknown failure."));
 }
 
 void ShowSystemMessage(const QString& text) {

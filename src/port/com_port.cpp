@@ -27,7 +27,7 @@ struct TApdComPort::Impl {
   explicit Impl(TApdComPort& owner) : q(owner) {}
 
   bool isOpen() const { return session && session->deviceOpen.load(); }
-  void open();
+  void open(std::string devicePath = {});
   void close();
   void reopenIfOpen();
   bool reapVanished();
@@ -35,6 +35,9 @@ struct TApdComPort::Impl {
   void onVanished(std::uint64_t id);
   void deliverLastArrivals(std::uint64_t id);
   void writeBytes(const char* data, std::size_t n);
+  void setInput(InputLines lines);
+  template <class F>
+  bool onOpenWorker(F f);
   std::uint8_t readByteSlow();
   WorkerNotices noticesFor(std::uint64_t id);
 
@@ -44,6 +47,11 @@ struct TApdComPort::Impl {
   TParity parity = pNone;
   std::uint16_t dataBits = 8;
   std::uint16_t stopBits = 1;
+  bool hardwareFlow = false;
+  OutputLines output;
+  std::shared_ptr<ModemLines> modemLines = SystemModemLines();
+  InputLines input;
+  bool destroying = false;
   TriggerHandler handler;
   DeviceResolver resolver;
   PortChooser chooser;
@@ -70,12 +78,20 @@ WorkerNotices TApdComPort::Impl::noticesFor(std::uint64_t id) {
     QMetaObject::invokeMethod(
         &q, [this, id] { onVanished(id); }, Qt::QueuedConnection);
   };
+  notices.inputLines = [this, id](InputLines lines) {
+    QMetaObject::invokeMethod(
+        &q,
+        [this, id, lines] {
+          if (session && session->id == id) setInput(lines);
+        },
+        Qt::QueuedConnection);
+  };
   return notices;
 }
 
-void TApdComPort::Impl::open() {
-  std::string devicePath;
-  if (comNumber == 0) {
+void TApdComPort::Impl::open(std::string devicePath) {
+  // A path given by the caller is opened as it is.
+  if (devicePath.empty() && comNumber == 0) {
     if (!chooser) throw ENoPortSelected();
     const PortChooser ask = chooser;  // a copy: the dialog's own loop may replace it
     const std::optional<PortChoice> choice = ask();
@@ -83,23 +99,41 @@ void TApdComPort::Impl::open() {
     if (session) return;  // opened meanwhile, from inside that loop
     if (choice->comNumber != 0) comNumber = choice->comNumber;
     devicePath = choice->devicePath;
-  } else {
+  } else if (devicePath.empty()) {
     const DeviceResolver resolve = resolver;
     const std::optional<std::string> path = resolve ? resolve(comNumber) : std::nullopt;
     if (path) devicePath = *path;
   }
   if (devicePath.empty()) throw EBadId();
 
-  const tty::LineRequest request{baud, parity, dataBits, stopBits};
+  const tty::LineRequest request{baud, parity, dataBits, stopBits, hardwareFlow};
   auto newSession = std::make_shared<PortSession>(++lastSessionId, sinkSlot);
-  auto newThread =
-      std::make_unique<PortThread>(newSession, noticesFor(newSession->id), devicePath, request);
+  auto newThread = std::make_unique<PortThread>(newSession, noticesFor(newSession->id), devicePath,
+                                                request, LineSetup{modemLines, output});
   const OpenOutcome outcome = newThread->startAndOpen();
   if (outcome.kind != OpenOutcome::Kind::Opened) throwOpenFailure(outcome);
   received.clear();
   session = std::move(newSession);
   thread = std::move(newThread);
   applied = outcome.applied;
+  setInput(outcome.inputLines);
+  if (!destroying) emit q.Opened();
+}
+
+void TApdComPort::Impl::setInput(InputLines lines) {
+  if (lines == input) return;
+  input = lines;
+  if (!destroying) emit q.LinesChanged();
+}
+
+// Runs f(LineControl&) on the connection's thread while the port is open; the line
+// operations need nothing of the worker but that interface.
+template <class F>
+bool TApdComPort::Impl::onOpenWorker(F f) {
+  reapVanished();
+  if (!isOpen()) return false;
+  session->postToWorker(std::move(f));
+  return true;
 }
 
 void TApdComPort::Impl::close() {
@@ -120,6 +154,7 @@ void TApdComPort::Impl::close() {
   applied.reset();
   if (const std::shared_ptr<ReceiveSink> sink = sinkSlot->get()) sink->PortClosed();
   shuttingDown = false;
+  setInput({});
 }
 
 void TApdComPort::Impl::reopenIfOpen() {
@@ -237,6 +272,7 @@ std::uint8_t TApdComPort::Impl::readByteSlow() {
 TApdComPort::TApdComPort(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>(*this)) {}
 
 TApdComPort::~TApdComPort() {
+  impl_->destroying = true;
   impl_->close();
 }
 
@@ -252,6 +288,14 @@ void TApdComPort::SetOpen(bool open) {
   } else {
     impl_->close();
   }
+}
+
+void TApdComPort::OpenDevice(const std::string& devicePath) {
+  if (impl_->shuttingDown) return;
+  impl_->reapVanished();
+  if (impl_->session) return;
+  if (devicePath.empty()) throw EBadId();
+  impl_->open(devicePath);
 }
 
 std::uint16_t TApdComPort::ComNumber() const {
@@ -293,6 +337,42 @@ void TApdComPort::SetStopBits(std::uint16_t bits) {
   if (bits == impl_->stopBits) return;
   impl_->stopBits = bits;
   impl_->reopenIfOpen();
+}
+
+bool TApdComPort::HardwareFlow() const {
+  return impl_->hardwareFlow;
+}
+void TApdComPort::SetHardwareFlow(bool on) {
+  if (on == impl_->hardwareFlow) return;
+  impl_->hardwareFlow = on;
+  impl_->reopenIfOpen();
+}
+
+bool TApdComPort::Dtr() const {
+  return impl_->output.dtr;
+}
+void TApdComPort::SetDtr(bool raised) {
+  impl_->output.dtr = raised;
+  impl_->onOpenWorker([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
+}
+bool TApdComPort::Rts() const {
+  return impl_->output.rts;
+}
+void TApdComPort::SetRts(bool raised) {
+  impl_->output.rts = raised;
+  impl_->onOpenWorker([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
+}
+bool TApdComPort::PulseLines(std::chrono::milliseconds length) {
+  return impl_->onOpenWorker([length](LineControl& c) { c.PulseOutputLines(length); });
+}
+bool TApdComPort::SendBreak(std::chrono::milliseconds length) {
+  return impl_->onOpenWorker([length](LineControl& c) { c.SendBreak(length); });
+}
+InputLines TApdComPort::Lines() const {
+  return impl_->input;
+}
+void TApdComPort::SetModemLines(std::shared_ptr<ModemLines> calls) {
+  impl_->modemLines = calls ? std::move(calls) : SystemModemLines();
 }
 
 std::uint8_t TApdComPort::PortReadByte() {

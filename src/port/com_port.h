@@ -38,7 +38,8 @@
 //   bits are applied and read back (5 data bits use 1.5 stop bits whatever
 //   StopBits says; any rate the driver takes, through termios2: a standard rate
 //   by its B constant, so that other programs see it, any other by number); DTR
-//   and RTS are raised; no flow control.
+//   and RTS are driven as chosen (raised by default); no flow control but RTS/CTS
+//   when chosen.
 //   Values no line can have (rate <= 0, data bits outside 5..8, stop bits other
 //   than 1 or 2) and anything a real device refuses raise EPortIO with the
 //   system's message. A pseudo-terminal keeps 8 data bits without parity and has no
@@ -71,9 +72,23 @@
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always
-//   closes the port before changing them).
+//   closes the port before changing them). RTS/CTS flow control (off by default)
+//   is a line setting like these.
+// - Control lines: DTR and RTS are driven as chosen (both raised by default) at
+//   every opening, and at once on an open port; a choice stays across closes and
+//   reopens. Under RTS/CTS flow control the driver drives RTS (raised at the
+//   opening) and the RTS choice waits until flow control is off. PulseLines drops
+//   both for a while and then drives them as chosen; SendBreak holds the line in
+//   the break state for a while; the worker times both, so reading and writing go
+//   on meanwhile. The worker reads CTS, DSR, DCD and RI at the opening and every
+//   20 ms after it, and each change reaches InputLines() with LinesChanged; a
+//   device that cannot report them (a pseudo-terminal) has them unknown, as a
+//   closed port has, and is not asked again. Where the device refuses a line
+//   operation, nothing is reported: the line stays as it is. All of it goes
+//   through the modem-control calls of modem_lines.h (SetModemLines for tests).
 
 #include <QObject>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -82,6 +97,8 @@
 #include <string>
 #include <string_view>
 
+#include "port/control_lines.h"
+#include "port/modem_lines.h"
 #include "port/port_types.h"
 #include "port/receive_sink.h"
 
@@ -104,6 +121,10 @@ class TApdComPort : public QObject {
 
   bool Open() const;
   void SetOpen(bool open);
+  // Opens the device at `devicePath` with the current settings, whatever ComNumber
+  // names (a device that came back under another name); fails as SetOpen(true) does.
+  // Nothing when the port is open.
+  void OpenDevice(const std::string& devicePath);
 
   std::uint16_t ComNumber() const;
   void SetComNumber(std::uint16_t n);
@@ -115,6 +136,20 @@ class TApdComPort : public QObject {
   void SetDataBits(std::uint16_t bits);
   std::uint16_t StopBits() const;
   void SetStopBits(std::uint16_t bits);
+  bool HardwareFlow() const;
+  void SetHardwareFlow(bool on);
+
+  // ---- Control lines
+  bool Dtr() const;
+  void SetDtr(bool raised);
+  bool Rts() const;
+  void SetRts(bool raised);
+  // False, doing nothing, when the port is not open.
+  bool PulseLines(std::chrono::milliseconds length);
+  bool SendBreak(std::chrono::milliseconds length);
+  InputLines Lines() const;
+  // The modem-control calls the next openings use (the system's by default).
+  void SetModemLines(std::shared_ptr<ModemLines> calls);
 
   static constexpr int OutSize() { return 4096; }
   // The driver receive queue size asked for; Linux drivers have no such setting,
@@ -143,6 +178,10 @@ class TApdComPort : public QObject {
   // The port closed by itself: the device at `devicePath` vanished. Open() is
   // already false.
   void Vanished(const QString& devicePath);
+  // InputLines() changed: a line moved, or the port opened or closed.
+  void LinesChanged();
+  // An opening succeeded; Applied() names the device.
+  void Opened();
 
  private:
   struct Impl;

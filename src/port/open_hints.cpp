@@ -92,9 +92,11 @@ std::string ModeText(mode_t mode) {
 
 std::string PermissionHint(const DeviceAccess& a) {
   const QString reason =
-      a.known ? OpenHints::tr("无权打开 %1（属主 %2，属组 %3，权限 %4）。")
+      a.known ? QCoreApplication::translate("tarsimo::port::OpenHints",
+                                            "无权打开 %1（属主 %2，属组 %3，权限 %4）。")
                     .arg(q(a.devicePath), q(a.ownerName), q(a.groupName), q(ModeText(a.mode)))
-              : OpenHints::tr("无权打开 %1。").arg(q(a.devicePath));
+              : QCoreApplication::translate("tarsimo::port::OpenHints", "无权打开 %1。")
+                    .arg(q(a.devicePath));
   return (reason + advice(a)).toStdString();
 }
 
@@ -102,8 +104,10 @@ std::string HolderHint(const std::string& devicePath, const DeviceHolder& holder
   const QString pid = QString::number(holder.pid);
   const QString text =
       holder.name.empty()
-          ? OpenHints::tr("%1 正被进程 %2 使用。").arg(q(devicePath), pid)
-          : OpenHints::tr("%1 正被进程 %2（%3）使用。").arg(q(devicePath), pid, q(holder.name));
+          ? QCoreApplication::translate("tarsimo::port::OpenHints", "%1 正被进程 %2 使用。")
+                .arg(q(devicePath), pid)
+          : QCoreApplication::translate("tarsimo::port::OpenHints", "%1 正被进程 %2（%3）使用。")
+                .arg(q(devicePath), pid, q(holder.name));
   return text.toStdString();
 }
 

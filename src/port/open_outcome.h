@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "port/control_lines.h"
 #include "port/port_types.h"
 
 namespace tarsimo::port {
@@ -14,6 +15,7 @@ struct OpenOutcome {
   std::string systemMessage;  // for SystemError
   std::string hint;           // what stands in the way and what to do (UTF-8), if known
   AppliedSettings applied;
+  InputLines inputLines;  // as read at the opening
 
   static OpenOutcome failure(Kind kind, std::string message = {}) {
     OpenOutcome o;

@@ -59,6 +59,7 @@ struct AppliedSettings {
   double stopBits = 1;  // 1, 1.5 or 2
   bool dtr = false;     // raised on the device (false where the device refused, e.g. a pty)
   bool rts = false;
+  bool hardwareFlow = false;  // RTS/CTS
   bool pseudoTerminal = false;
 };
 

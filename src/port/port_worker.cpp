@@ -43,8 +43,8 @@ OpenOutcome outcomeOfQtOpenFailure(const QSerialPort& port, const std::string& d
 
 }  // namespace
 
-PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices)
-    : session_(std::move(session)), notices_(std::move(notices)) {
+PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices, LineSetup lines)
+    : session_(std::move(session)), notices_(std::move(notices)), lines_(std::move(lines)) {
   port_.setReadBufferSize(kSerialReadBuffer);
   connect(&port_, &QSerialPort::readyRead, this, &PortWorker::readFromDevice);
   connect(&port_, &QSerialPort::bytesWritten, this,
@@ -57,6 +57,15 @@ PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notic
     else
       keepLineMode();
   });
+  inputWatch_.setInterval(kInputLinesPeriod);
+  connect(&inputWatch_, &QTimer::timeout, this, &PortWorker::readInputLines);
+  // The pulse and the break last as long as asked, not a coarse timer's slack more.
+  pulse_.setSingleShot(true);
+  pulse_.setTimerType(Qt::PreciseTimer);
+  connect(&pulse_, &QTimer::timeout, this, &PortWorker::endPulse);
+  break_.setSingleShot(true);
+  break_.setTimerType(Qt::PreciseTimer);
+  connect(&break_, &QTimer::timeout, this, &PortWorker::endBreak);
 }
 
 PortWorker::~PortWorker() = default;
@@ -84,7 +93,7 @@ OpenOutcome PortWorker::open(const std::string& devicePath, const tty::LineReque
   if (!pseudoTerminal && (!line.keptDataBits || !line.keptParity))
     return failAfterOpen(
         OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(EINVAL)));
-  const int linesError = tty::raiseModemLines(fd);
+  const int linesError = driveOutputLines(lines_.output);
   if (linesError != 0 && !pseudoTerminal)
     return failAfterOpen(
         OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(linesError)));
@@ -98,11 +107,15 @@ OpenOutcome PortWorker::open(const std::string& devicePath, const tty::LineReque
   outcome.applied.parity = static_cast<TParity>(request.parity);
   outcome.applied.dataBits = request.dataBits;
   outcome.applied.stopBits = line.stopBits;
-  outcome.applied.dtr = linesError == 0;
-  outcome.applied.rts = linesError == 0;
+  outcome.applied.dtr = linesError == 0 && lines_.output.dtr;
+  outcome.applied.rts = linesError == 0 && (lines_.output.rts || request.hardwareFlow);
+  outcome.applied.hardwareFlow = request.hardwareFlow;
   outcome.applied.pseudoTerminal = pseudoTerminal;
+  hardwareFlow_ = request.hardwareFlow;
   running_ = true;
   lineWatch_.start();
+  readInputLines();
+  outcome.inputLines = input_;
   return outcome;
 }
 
@@ -165,6 +178,9 @@ void PortWorker::vanish() {
   readFromDevice();  // what the serial port object still holds of the device's last bytes
   running_ = false;
   lineWatch_.stop();
+  inputWatch_.stop();
+  pulse_.stop();
+  break_.stop();
   session_->deviceOpen = false;
   notices_.vanished();
   // The device is closed after the event loop has ended, outside Qt's own handling
@@ -173,20 +189,81 @@ void PortWorker::vanish() {
 }
 
 void PortWorker::shutDown() {
+  if (running_ && break_.isActive()) endBreak();
   running_ = false;
   lineWatch_.stop();
+  inputWatch_.stop();
+  pulse_.stop();
+  break_.stop();
   QObject::disconnect(&port_, nullptr, this, nullptr);
   if (!port_.isOpen()) return;
   port_.clear(QSerialPort::AllDirections);  // Qt's buffers and the driver's queues
   port_.close();
 }
 
+int PortWorker::driveOutputLines(OutputLines lines) {
+  // Under RTS/CTS flow control the driver drives RTS; it is raised at the opening.
+  const int raise = (lines.dtr ? kLineDtr : 0) | (lines.rts || hardwareFlow_ ? kLineRts : 0);
+  const int drop = (kLineDtr | kLineRts) & ~raise;
+  const int fd = port_.handle();
+  const int raiseError = raise != 0 ? lines_.calls->Raise(fd, raise) : 0;
+  const int dropError = drop != 0 ? lines_.calls->Drop(fd, drop) : 0;
+  return raiseError != 0 ? raiseError : dropError;
+}
+
+void PortWorker::SetOutputLines(OutputLines lines) {
+  lines_.output = lines;
+  // A pulse under way gives the lines their new states when it ends.
+  if (running_ && !pulse_.isActive()) driveOutputLines(lines);
+}
+
+void PortWorker::PulseOutputLines(std::chrono::milliseconds length) {
+  if (!running_) return;
+  lines_.calls->Drop(port_.handle(), kLineDtr | kLineRts);
+  pulse_.start(length);
+}
+
+void PortWorker::endPulse() {
+  if (running_) driveOutputLines(lines_.output);
+}
+
+void PortWorker::SendBreak(std::chrono::milliseconds length) {
+  if (!running_) return;
+  if (!break_.isActive()) lines_.calls->SetBreak(port_.handle(), true);
+  break_.start(length);
+}
+
+void PortWorker::endBreak() {
+  if (running_) lines_.calls->SetBreak(port_.handle(), false);
+}
+
+void PortWorker::readInputLines() {
+  int bits = 0;
+  InputLines now;
+  if (running_ && lines_.calls->Read(port_.handle(), &bits) == 0) {
+    now.known = true;
+    now.cts = (bits & kLineCts) != 0;
+    now.dsr = (bits & kLineDsr) != 0;
+    now.dcd = (bits & kLineDcd) != 0;
+    now.ri = (bits & kLineRi) != 0;
+  }
+  // A device that cannot report its lines is not asked again.
+  if (!now.known)
+    inputWatch_.stop();
+  else if (!inputWatch_.isActive())
+    inputWatch_.start();
+  if (now == input_) return;
+  input_ = now;
+  if (notices_.inputLines) notices_.inputLines(now);
+}
+
 PortThread::PortThread(std::shared_ptr<PortSession> session, WorkerNotices notices,
-                       std::string devicePath, tty::LineRequest request)
+                       std::string devicePath, tty::LineRequest request, LineSetup lines)
     : session_(std::move(session)),
       notices_(std::move(notices)),
       devicePath_(std::move(devicePath)),
-      request_(request) {}
+      request_(request),
+      lines_(std::move(lines)) {}
 
 OpenOutcome PortThread::startAndOpen() {
   start();
@@ -201,7 +278,7 @@ OpenOutcome PortThread::startAndOpen() {
 }
 
 void PortThread::run() {
-  PortWorker worker(session_, notices_);
+  PortWorker worker(session_, notices_, lines_);
   OpenOutcome outcome = worker.open(devicePath_, request_);
   const bool ok = outcome.kind == OpenOutcome::Kind::Opened;
   // Attached before the opening is reported, so that no early wake-up is lost.

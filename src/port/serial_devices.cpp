@@ -64,8 +64,11 @@ void AddUsbDetails(const fs::path& deviceLink, SerialDevice& device) {
   std::error_code ec;
   fs::path dir = fs::canonical(deviceLink, ec);
   if (ec) return;
+  std::string below;  // the folder passed last on the way up
   for (int level = 0; level < kMaxLevelsToUsbDevice && dir.has_relative_path(); ++level) {
     if (fs::exists(dir / "idVendor", ec)) {
+      device.usbPort = dir.filename().string();
+      device.usbInterface = below;
       device.description = ReadAttribute(dir / "product").value_or("");
       device.manufacturer = ReadAttribute(dir / "manufacturer").value_or("");
       device.serialNumber = ReadAttribute(dir / "serial").value_or("");
@@ -73,6 +76,7 @@ void AddUsbDetails(const fs::path& deviceLink, SerialDevice& device) {
       device.productId = ReadHexAttribute(dir / "idProduct");
       return;
     }
+    below = dir.filename().string();
     dir = dir.parent_path();
   }
 }

@@ -19,8 +19,10 @@
 //   above among themselves), so that no one opens the machine's console line by
 //   taking the first device offered.
 // - For USB devices the product, manufacturer and serial number strings and the
-//   vendor and product numbers come from the USB device above the tty in sysfs. These
-//   strings are UTF-8 (the kernel's), unlike the program's other texts.
+//   vendor and product numbers come from the USB device above the tty in sysfs, with
+//   the names sysfs gives the USB device (its place on the bus) and the interface
+//   the tty belongs to. These strings are UTF-8 (the kernel's), unlike the
+//   program's other texts.
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +39,8 @@ struct SerialDevice {
   std::string serialNumber;
   std::optional<std::uint16_t> vendorId;
   std::optional<std::uint16_t> productId;
+  std::string usbPort;         // the USB device's place on the bus: "1-1.2"
+  std::string usbInterface;    // the interface the tty belongs to: "1-1.2:1.0"
   bool systemConsole = false;  // the kernel's console runs on it
 };
 

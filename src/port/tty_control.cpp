@@ -104,6 +104,7 @@ int applyLine(int fd, const LineRequest& request, LineResult* result) {
   tio.c_cflag |= sizeFlag(request.dataBits) | parityFlags(request.parity) | CLOCAL | CREAD |
                  rateFlags(request.baud);
   if (twoStopFlag) tio.c_cflag |= CSTOPB;
+  if (request.hardwareFlow) tio.c_cflag |= CRTSCTS;
   tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP | PARMRK);
   // Read only with BOTHER; the kernel fills them in from a B constant.
   tio.c_ispeed = static_cast<speed_t>(request.baud);
@@ -119,11 +120,6 @@ int applyLine(int fd, const LineRequest& request, LineResult* result) {
   if (!rateClose(request.baud, kept.c_ospeed)) return EINVAL;
   if (((kept.c_cflag & CSTOPB) != 0) != twoStopFlag) return EINVAL;
   return 0;
-}
-
-int raiseModemLines(int fd) {
-  int lines = TIOCM_DTR | TIOCM_RTS;
-  return ::ioctl(fd, TIOCMBIS, &lines) == 0 ? 0 : errno;
 }
 
 int flushDriverQueues(int fd) {

@@ -14,6 +14,7 @@ struct LineRequest {
   int parity = 0;  // TParity value
   int dataBits = 8;
   int stopBits = 1;
+  bool hardwareFlow = false;  // RTS/CTS
 };
 
 // What a line with the request gets: 5 data bits use 1.5 stop bits.
@@ -27,12 +28,10 @@ struct LineResult {
 // True for the slave side of a pseudo-terminal.
 bool isPseudoTerminal(int fd);
 
-// Applies rate, data bits, parity and stop bits with no flow control, then reads
-// back what the driver kept. EINVAL for values no line can have.
+// Applies rate, data bits, parity and stop bits, with RTS/CTS flow control when
+// asked and no other, then reads back what the driver kept. EINVAL for values no
+// line can have.
 int applyLine(int fd, const LineRequest& request, LineResult* result);
-
-// Raises DTR and RTS.
-int raiseModemLines(int fd);
 
 // Discards output and input held by the driver.
 int flushDriverQueues(int fd);

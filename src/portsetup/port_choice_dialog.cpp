@@ -14,22 +14,26 @@ QString OfferedDeviceText(const OfferedDevice& device) {
   text += QString::fromStdString(device.devicePath);
   if (!device.description.empty())
     text += QStringLiteral("  (%1)").arg(QString::fromStdString(device.description));
-  if (device.systemConsole) text += QStringLiteral("  (console)");
+  if (device.systemConsole) text += TComSelectForm::tr("  (console)");
   return text;
 }
 
 TComSelectForm::TComSelectForm(std::vector<OfferedDevice> devices, QWidget* parent)
+    : TComSelectForm(DeviceLister([devices = std::move(devices)] { return devices; }), parent) {}
+
+TComSelectForm::TComSelectForm(DeviceLister lister, QWidget* parent)
     : QDialog(parent),
-      devices_(std::move(devices)),
+      lister_(std::move(lister)),
+      devices_(lister_()),
       portList_(new QComboBox(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)) {
+      ok_(new QPushButton(tr("OK"), this)) {
   setObjectName(QStringLiteral("ComSelectForm"));
-  setWindowTitle(QStringLiteral("Select Port"));
+  setWindowTitle(tr("Select Port"));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("The configured serial port is not valid."), this));
-  layout->addWidget(new QLabel(QStringLiteral("Please choose another port."), this));
+  layout->addWidget(new QLabel(tr("The configured serial port is not valid."), this));
+  layout->addWidget(new QLabel(tr("Please choose another port."), this));
   portList_->setObjectName(QStringLiteral("PortList"));
   for (const OfferedDevice& device : devices_)
     portList_->addItem(OfferedDeviceText(device));
@@ -42,7 +46,7 @@ TComSelectForm::TComSelectForm(std::vector<OfferedDevice> devices, QWidget* pare
   ok_->setEnabled(false);
   connect(portList_, &QComboBox::currentIndexChanged, this,
           [this](int index) { ok_->setEnabled(index >= 0); });
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
@@ -55,8 +59,26 @@ std::optional<port::PortChoice> TComSelectForm::Chosen() const {
   return port::PortChoice{device.comNumber, device.devicePath};
 }
 
+void TComSelectForm::Refresh() {
+  const std::optional<port::PortChoice> chosen = Chosen();
+  devices_ = lister_();
+  portList_->clear();
+  for (const OfferedDevice& device : devices_)
+    portList_->addItem(OfferedDeviceText(device));
+  int index = -1;
+  for (std::size_t i = 0; chosen && i < devices_.size(); ++i)
+    if (devices_[i].devicePath == chosen->devicePath) index = static_cast<int>(i);
+  portList_->setCurrentIndex(index);
+}
+
 std::optional<port::PortChoice> ChoosePort(std::vector<OfferedDevice> devices) {
-  TComSelectForm dialog(std::move(devices));
+  return ChoosePort(DeviceLister([devices = std::move(devices)] { return devices; }), {});
+}
+
+std::optional<port::PortChoice> ChoosePort(DeviceLister lister,
+                                           const std::function<void(TComSelectForm&)>& whileOpen) {
+  TComSelectForm dialog(std::move(lister));
+  if (whileOpen) whileOpen(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Chosen();
 }

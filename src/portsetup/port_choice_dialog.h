@@ -5,10 +5,13 @@
 // key press opens a device unasked (the first device may be the machine's
 // console line, which is listed last and marked). "OK" gives the chosen device;
 // "Cancel" and closing the dialog give nothing, which the port turns into
-// ENoPortSelected.
+// ENoPortSelected. Refresh lists the devices present anew while the dialog is open
+// (a device plugged in or pulled out): the device chosen stays chosen while it is
+// listed.
 
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +35,17 @@ struct OfferedDevice {
 // system console "/dev/ttyS0  (console)".
 QString OfferedDeviceText(const OfferedDevice& device);
 
+using DeviceLister = std::function<std::vector<OfferedDevice>()>;
+
 class TComSelectForm : public QDialog {
   Q_OBJECT
 
  public:
   explicit TComSelectForm(std::vector<OfferedDevice> devices, QWidget* parent = nullptr);
+  // Lists what `lister` gives, now and at each Refresh.
+  explicit TComSelectForm(DeviceLister lister, QWidget* parent = nullptr);
+
+  void Refresh();
 
   // The device chosen in the list, nothing while none is.
   std::optional<port::PortChoice> Chosen() const;
@@ -45,6 +54,7 @@ class TComSelectForm : public QDialog {
   QPushButton* OkButton() const { return ok_; }
 
  private:
+  DeviceLister lister_;
   std::vector<OfferedDevice> devices_;
   QComboBox* portList_;
   QPushButton* ok_;
@@ -52,5 +62,9 @@ class TComSelectForm : public QDialog {
 
 // Shows the dialog modally; the device chosen with "OK", or nothing.
 std::optional<port::PortChoice> ChoosePort(std::vector<OfferedDevice> devices);
+// The same over a lister; `whileOpen` is given the dialog before it shows (to bind
+// its Refresh to the events that tell of devices coming and going).
+std::optional<port::PortChoice> ChoosePort(DeviceLister lister,
+                                           const std::function<void(TComSelectForm&)>& whileOpen);
 
 }  // namespace tarsimo::portsetup

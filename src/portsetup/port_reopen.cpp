@@ -6,6 +6,10 @@
 
 namespace tarsimo::portsetup {
 
+QString PortFailedText() {
+  return QCoreApplication::translate("tarsimo::portsetup::PortReopen", kPortFailedMessage);
+}
+
 void ReopenPort(port::TApdComPort& port, const PortBoxReading& box,
                 const ReopenCollaborators& with) {
   port.SetOpen(false);
@@ -25,13 +29,13 @@ bool ComPortInitGuarded(port::TApdComPort& port, const PortBoxReading& box,
     ReopenPort(port, box, with);
     return true;
   } catch (const std::exception& e) {
-    QString message = QString::fromUtf8(kPortFailedMessage);
+    QString message = PortFailedText();
     if (const std::string hint = HintOf(e); !hint.empty())
       message += QLatin1Char('\n') + QString::fromStdString(hint);
     with.showMessage(message);
     return false;
   } catch (...) {
-    with.showMessage(QString::fromUtf8(kPortFailedMessage));
+    with.showMessage(PortFailedText());
     return false;
   }
 }

@@ -16,6 +16,7 @@
 // - The window supplies what needs it: the lamp, the sleep and the message box.
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <string>
@@ -58,7 +59,10 @@ void ReopenPort(port::TApdComPort& port, const PortBoxReading& box,
                 const ReopenCollaborators& with);
 
 // The message every failed reopening shows.
-inline constexpr const char* kPortFailedMessage = "串口不存在或被占用。";
+inline constexpr const char* kPortFailedMessage =
+    QT_TRANSLATE_NOOP("tarsimo::portsetup::PortReopen", "串口不存在或被占用。");
+// kPortFailedMessage in the language of the user interface.
+QString PortFailedText();
 
 // ReopenPort inside its guard: any failure shows kPortFailedMessage and nothing
 // else but the failure's hint on a second line. Returns true when the steps ended normally.

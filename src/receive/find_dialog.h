@@ -16,16 +16,18 @@
 // - FindNext() is emitted by the Find Next button and by Enter (Find Next is the
 //   default button), whatever the text, empty included: the find step answers an
 //   empty text as a failed search. The dialog stays open.
-// - The field holds only what code page 936 can hold, since the view's text is in
-//   that code page: a character outside it is shown as "?", which is what is
+// - The field holds only what the view's encoding can hold (code page 936 unless
+//   set otherwise): a character outside it is shown as "?", which is what is
 //   searched for (as the send box and the clipboard convert it), and the text stops
-//   at kMaxSearchBytes bytes, a double-byte character counting two. An edit that
+//   at kMaxSearchBytes bytes, a character counting its bytes. An edit that
 //   would go beyond drops the characters just before the cursor, i.e. the end of
 //   what was just typed or pasted.
 
 #include <QDialog>
 #include <cstddef>
 #include <string>
+
+#include "common/encoding.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -44,7 +46,9 @@ class TFindDialog : public QDialog {
 
   // Shows the dialog, or brings it to the front when it is already open.
   void Open();
-  // The find field's text as code page 936 bytes.
+  // The encoding of the view searched; the field's text is kept to what it holds.
+  void SetEncoding(Encoding encoding);
+  // The find field's text as bytes in that encoding.
   std::string SearchText() const;
 
   QLineEdit* FindField() const { return findField_; }
@@ -59,6 +63,7 @@ class TFindDialog : public QDialog {
   void FindNext();
 
  private:
+  Encoding encoding_ = Encoding::kGb18030;
   QLineEdit* findField_ = nullptr;
   QCheckBox* wholeWord_ = nullptr;
   QCheckBox* matchCase_ = nullptr;

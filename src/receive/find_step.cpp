@@ -1,11 +1,12 @@
 #include "receive/find_step.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 namespace tarsimo::receive {
 
 QString NotFoundMessage() {
-  return QStringLiteral("没有查到相应数据。");
+  return QCoreApplication::translate("tarsimo::receive::TFindDialog", "没有查到相应数据。");
 }
 
 namespace {

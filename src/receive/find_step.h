@@ -7,7 +7,7 @@
 //   repeated searches walk through the matches in text order without overlaps, and
 //   after a failed search (caret put back to the top) the next one starts again at
 //   the top.
-// - Case matters; a match never begins or ends inside a double-byte character (the
+// - Case matters; a match never begins or ends inside a character (the
 //   text model's Find).
 // - An empty search text (F3 before anything was typed into the dialog) finds
 //   nothing and is answered like any failed search.

@@ -46,7 +46,8 @@ constexpr const char* kMarker =
 }  // namespace
 
 QString RecvPanelText(std::int32_t count) {
-  return QStringLiteral("接收：") + QString::number(count);
+  return Translated(QT_TRANSLATE_NOOP("tarsimo::receive::Receiver", "接收：")) +
+         QString::number(count);
 }
 
 Receiver::Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, ChoicesReader choices,
@@ -201,7 +202,7 @@ void Receiver::MakeRoom(std::size_t added) {
 
 void Receiver::WritePendingMarker() {
   if (pendingDropped_ == 0) return;
-  const std::string marker = ToCp936(Translated(kMarker).arg(pendingDropped_));
+  const std::string marker = ToBytes(view_.GetEncoding(), Translated(kMarker).arg(pendingDropped_));
   MakeRoom(marker.size() + 4);
   // On a line of its own, whatever the text ends with.
   if (view_.Empty() || view_.EndsWithBreak())

@@ -48,10 +48,12 @@ bool KeepOwner(const QSaveFile& file, const struct stat& old) {
 bool WriteOnce(const textedit::ByteTextModel& view, QFileDevice& file, const SaveBetween& between,
                bool* shrank) {
   if (!file.seek(0) || !file.resize(0)) throw ESaveStreamError();
-  textedit::RtfWriter writer([&file](std::string_view piece) {
-    return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-           static_cast<qint64>(piece.size());
-  });
+  textedit::RtfWriter writer(
+      [&file](std::string_view piece) {
+        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+               static_cast<qint64>(piece.size());
+      },
+      view.GetEncoding());
   const std::size_t size = view.Size();
   for (std::size_t at = 0; at < size; at += kSaveWindow) {
     view.ReadChunks(at, std::min(kSaveWindow, size - at),

@@ -49,7 +49,7 @@ std::size_t CutForRoom(const textedit::ByteTextModel& view, std::size_t needed,
   for (std::size_t p = needed; p < limit; ++p) {
     if (view.ByteAt(p - 1) == ' ') return p;
   }
-  return view.IsCharBoundary(needed) ? needed : needed + 1;
+  return view.IsCharBoundary(needed) ? needed : view.NextCharBoundary(needed);
 }
 
 }  // namespace tarsimo::receive

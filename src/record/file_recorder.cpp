@@ -5,10 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace tarsimo::record {
 namespace {
+
+// The writer gathers what comes for this long after the first byte of a block, or
+// until the block is this large, so that a flood costs a few hundred writes a
+// second rather than one wake-up and one write per chunk the port reads.
+constexpr auto kGatherTime = std::chrono::milliseconds(20);
+constexpr std::size_t kGatherBytes = std::size_t{256} << 10;
 
 int OpenFlags(FileRecorder::Mode mode) {
   constexpr int common = O_WRONLY | O_CREAT | O_CLOEXEC;
@@ -65,9 +72,9 @@ FileRecorder::~FileRecorder() {
 void FileRecorder::Received(const char* data, std::size_t n) {
   std::lock_guard lock(mutex_);
   if (failed_ || stopping_ || n == 0) return;
-  const bool wasEmpty = pending_.empty();
+  const std::size_t before = pending_.size();
   pending_.insert(pending_.end(), data, data + n);
-  if (wasEmpty) wake_.notify_one();
+  if (before == 0 || (before < kGatherBytes && pending_.size() >= kGatherBytes)) wake_.notify_one();
 }
 
 void FileRecorder::PortClosed() {
@@ -115,6 +122,9 @@ void FileRecorder::run() {
   for (;;) {
     wake_.wait(lock, [&] { return !pending_.empty() || syncAsked_ > syncDone_ || stopping_; });
     if (!pending_.empty()) {
+      wake_.wait_for(lock, kGatherTime, [&] {
+        return pending_.size() >= kGatherBytes || syncAsked_ > syncDone_ || stopping_;
+      });
       block.clear();
       block.swap(pending_);
       lock.unlock();

@@ -4,9 +4,10 @@
 // Principles of operation
 // - The port's worker hands each chunk it reads to Received, which only appends it
 //   to a pending block under a lock; a writer thread of the recorder's own hands the
-//   pending bytes to the system with write() as soon as they come, so neither the
-//   worker nor the view waits for the disk and no byte waits in the program longer
-//   than one write of the bytes before it takes. The pending block has no bound: a
+//   pending bytes to the system with write(), so neither the worker nor the view
+//   waits for the disk. The writer gathers a block for at most 20 ms after its first
+//   byte (or until it holds 256 KiB), so no byte waits in the program longer than
+//   that plus one write of the bytes before it. The pending block has no bound: a
 //   disk far slower than a serial line is not foreseen.
 // - PortClosed and Stop wait until every byte handed over so far is written and
 //   fsync() has returned. After Stop the recorder takes nothing more.

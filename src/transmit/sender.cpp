@@ -1,5 +1,6 @@
 #include "transmit/sender.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <limits>
 #include <string_view>
@@ -31,11 +32,12 @@ void AddSaturated(std::int32_t& count, std::size_t n) {
 }  // namespace
 
 QString SendPanelText(std::int32_t count) {
-  return QStringLiteral("发送：") + QString::number(count);
+  return QCoreApplication::translate("tarsimo::transmit::Sender", "发送：") +
+         QString::number(count);
 }
 
 QString PortNotOpenMessage() {
-  return QStringLiteral("串口未打开。");
+  return QCoreApplication::translate("tarsimo::transmit::Sender", "串口未打开。");
 }
 
 Sender::Sender(port::TApdComPort& port, std::int32_t& sendCount, SendCollaborators collaborators)
@@ -111,9 +113,11 @@ void Sender::Send(Origin origin) {
     c_.showMessage(PortNotOpenMessage());
     return;
   }
+  if (origin == Origin::Click && c_.sentByClick) c_.sentByClick(text);
   ScopedCount sending(depth_);
   const std::uint64_t since = interrupts_;
   const bool hex = c_.hexMode();
+  const std::string lineEnd = c_.lineEnd ? c_.lineEnd() : std::string();
   const std::string source = hex ? HexDigits(text) : text;
   const std::string_view all(source);
   const std::size_t pieces = all.size() / kPieceLength + 1;
@@ -134,7 +138,11 @@ void Sender::Send(Origin origin) {
     WaitSendRoom(kRoomWanted, since);
   }
   if (stopped_) return;
-  Count(text.size());
+  if (interrupts_ != since) return Count(text.size());
+  // The last wait left room for it; with no line end the port is not touched again.
+  if (!lineEnd.empty())
+    port_.PortWriteBlock(lineEnd.data(), static_cast<std::uint16_t>(lineEnd.size()));
+  Count(text.size() + lineEnd.size());
 }
 
 void Sender::Count(std::size_t characters) {

@@ -5,11 +5,12 @@
 // - A send takes the send text once at its start, checks that the port is open
 //   ("串口未打开。" otherwise, nothing queued or counted), takes the mode once, and
 //   queues its source (the text, or its hexadecimal digits) in (length div 16) + 1
-//   pieces of at most 16. After every piece WaitSendRoom lets pending events run
+//   pieces of at most 16, then the line end chosen (line_end.h), once, after the last
+//   piece's wait. After every piece WaitSendRoom lets pending events run
 //   once, waits in 200 ms steps until 16 bytes of the output buffer are free, and
 //   pauses 20 ms. At the end the sent counter grows by the length of the send text
-//   (stopping at 2147483647) and status panel 1 shows it. A piece the port refuses
-//   ends the send uncounted; the error goes to the caller.
+//   and of the line end (stopping at 2147483647) and status panel 1 shows it. A piece the port
+//   refuses ends the send uncounted; the error goes to the caller.
 // - The steps and the pause pass with the window's events handled as they come, so
 //   that a line that takes nothing never freezes the window: the clock goes on, the
 //   user can switch automatic sending off, close the port or the window, or end the
@@ -42,7 +43,10 @@
 // - Stop ends every send under way at its next piece, uncounted, and keeps any
 //   further send from starting: the window stops its sends when it closes in the
 //   middle of one, from the events run while a send waits or from a box's own loop.
-// - The window supplies everything that needs it: the send text, the mode, "handle
+// - A send by a click whose port is open hands its text to the window (the send
+//   history) as it starts.
+// - The window supplies everything that needs it: the send text, the mode, the line
+//   end, "handle
 //   all pending events once", the wait that handles events, the message box, status
 //   panel 1 and switching automatic sending off.
 
@@ -63,13 +67,15 @@ inline constexpr int kFinalPauseMs = 20;
 inline constexpr int kMaxSendDepth = 8;
 
 struct SendCollaborators {
-  std::function<std::string()> sendText;            // the whole text of SendMemo
-  std::function<bool()> hexMode;                    // CB_hexSend checked
-  std::function<void()> processEvents;              // handle all pending events once
-  std::function<void(int ms)> wait;                 // let ms pass, handling events
-  std::function<void(const QString&)> showMessage;  // modal box of the program
-  std::function<void(const QString&)> setPanel1;    // status panel 1
-  std::function<void()> autoSendOff;                // uncheck CB_AutoSend
+  std::function<std::string()> sendText;                // the whole text of SendMemo
+  std::function<bool()> hexMode;                        // CB_hexSend checked
+  std::function<void()> processEvents;                  // handle all pending events once
+  std::function<void(int ms)> wait;                     // let ms pass, handling events
+  std::function<void(const QString&)> showMessage;      // modal box of the program
+  std::function<void(const QString&)> setPanel1;        // status panel 1
+  std::function<void()> autoSendOff;                    // uncheck CB_AutoSend
+  std::function<std::string()> lineEnd;                 // bytes after each send; unset: none
+  std::function<void(const std::string&)> sentByClick;  // a click's send starts
 };
 
 class Sender {

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "app/commmain.h"
 #include "app/shape.h"
@@ -50,6 +52,17 @@ class MainFormTest : public tarsimo::testing::WindowTest {
   }
 
   PtyDevice& Device(int comNumber) { return *devices.at(static_cast<std::size_t>(comNumber - 1)); }
+
+  // `bytes` arrive from the device on Com1: written there, and waited for until the
+  // window has counted them.
+  void Arrive(std::string_view bytes) {
+    const std::int32_t before = form->RecvCount;
+    Device(1).write(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    ASSERT_TRUE(WaitUntil([&] {
+      return form->RecvCount == before + static_cast<std::int32_t>(bytes.size());
+    })) << "arrival of "
+        << bytes.size() << " bytes: " << bytes.substr(0, 64);
+  }
 
   std::optional<port::AppliedSettings> Applied() const { return form->ComPort1->Applied(); }
 

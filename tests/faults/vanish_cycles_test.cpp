@@ -131,7 +131,8 @@ class TickLog : public QObject {
 };
 
 // The device's side of one cycle, on a thread of its own: it floods the port, or
-// reads what a send brings, for `lifetime`, then vanishes (its master closes).
+// reads what a send brings, for `lifetime` from the first byte heard, then vanishes
+// (its master closes).
 class VanishingDevice {
  public:
   enum class Mode { Flood, Listen };
@@ -152,7 +153,10 @@ class VanishingDevice {
   void Run(PtyDevice& device, Mode mode, std::chrono::microseconds lifetime, std::uint32_t seed) {
     std::mt19937 rng(seed);
     const int fd = device.masterFd();
-    const auto end = Clock::now() + lifetime;
+    // A listening device's life starts with the first byte it hears, so that a
+    // loaded machine that is slow to start the send still sees it vanish mid-send
+    // (the guard only ends a wait for a send that never comes).
+    auto end = Clock::now() + (mode == Mode::Listen ? std::chrono::seconds(30) : lifetime);
     std::vector<char> chunk;
     while (Clock::now() < end) {
       if (mode == Mode::Flood) {
@@ -168,7 +172,10 @@ class VanishingDevice {
         if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
           char buffer[4096];
           const ssize_t n = ::read(fd, buffer, sizeof buffer);
-          if (n > 0) heard_.append(buffer, n);
+          if (n > 0) {
+            if (heard_.isEmpty()) end = Clock::now() + lifetime;
+            heard_.append(buffer, n);
+          }
         }
       }
     }

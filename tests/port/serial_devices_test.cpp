@@ -101,7 +101,10 @@ TEST(SerialDevices, UsbThenAcmThenBuiltInPortsWithHardwareEachByNumber) {
   EXPECT_EQ(devices[1].serialNumber, "SN42");
   EXPECT_EQ(devices[1].vendorId, 0x0403);
   EXPECT_EQ(devices[1].productId, 0x6001);
+  EXPECT_EQ(devices[1].usbPort, "1-1");
+  EXPECT_EQ(devices[1].usbInterface, "1-1:1.0");
   EXPECT_EQ(devices[2].description, "Arduino Uno");
+  EXPECT_EQ(devices[2].usbInterface, "2-1:1.2");  // ttyACM0
   EXPECT_EQ(devices[4].description, "");
   EXPECT_EQ(DevicePaths(devices)[4], system.Dev() + "/ttyS0");
 

@@ -75,6 +75,8 @@ class SendTest : public ::testing::Test {
   std::vector<QString> messages;
   std::vector<QString> panel1;
   int autoSendOffs = 0;
+  std::string lineEnd;                  // what the send menu's line end appends
+  std::vector<std::string> clickTexts;  // the texts of the sends by click
 
   Sender sender{port, sendCount,
                 SendCollaborators{
@@ -98,6 +100,8 @@ class SendTest : public ::testing::Test {
                         },
                     .setPanel1 = [this](const QString& text) { panel1.push_back(text); },
                     .autoSendOff = [this] { ++autoSendOffs; },
+                    .lineEnd = [this] { return lineEnd; },
+                    .sentByClick = [this](const std::string& text) { clickTexts.push_back(text); },
                 }};
 };
 

@@ -88,6 +88,36 @@ TEST_F(SendTest, PiecesOnTheLine) {
   }
 }
 
+// The line end follows the last piece's wait, once, in both modes, and is counted; a
+// send interrupted in that wait ends without it. Only clicks report their text.
+TEST_F(SendTest, TheLineEndFollowsTheLastPiece) {
+  OpenPort();
+  lineEnd = "\r\n";
+  const std::string sixteen = "0123456789abcdef";
+  std::vector<std::string> pieces;
+  onEvents = [&] { pieces.push_back(DrainedLine(pieces.empty() ? 16 : 0).toStdString()); };
+  box = sixteen;
+  sender.Btn_SendClick();
+  EXPECT_EQ(pieces, (std::vector<std::string>{sixteen, ""}));
+  EXPECT_EQ(DrainedLine(2), QByteArray("\r\n"));
+  EXPECT_EQ(sendCount, 18);
+
+  pieces.clear();
+  onEvents = [&] { pieces.push_back(DrainedLine(0).toStdString()); };
+  box = "41 4";
+  hex = true;
+  sender.Timer_AutoSendTimer();
+  EXPECT_EQ(pieces, std::vector<std::string>{"A"});
+  EXPECT_EQ(DrainedLine(2), QByteArray("\r\n"));
+  EXPECT_EQ(sendCount, 18 + 4 + 2);
+  EXPECT_EQ(clickTexts, std::vector<std::string>{sixteen});
+
+  onEvents = [&] { sender.Interrupt(); };
+  sender.Btn_SendClick();
+  EXPECT_EQ(DrainedLine(0), QByteArray("A"));
+  EXPECT_EQ(sendCount, 18 + 4 + 2 + 4);
+}
+
 TEST_F(SendTest, CounterStopsAtLargestValue) {
   OpenPort();
   box = "Hello";

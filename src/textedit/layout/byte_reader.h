@@ -1,5 +1,5 @@
 #pragma once
-// Reads the text of a ByteTextModel byte by byte through a window of up to 16
+// Reads the text of a ByteTextModel byte by byte through a window of up to 20
 // kilobytes, so that scanning code can look at single bytes cheaply whatever the
 // model's storage. A reader is short-lived: it takes the model's size when it is made.
 // It allocates nothing (its window is part of it), so the rows can be found again
@@ -21,6 +21,7 @@ class ByteReader {
   explicit ByteReader(const ByteTextModel& model) : model_(model), size_(model.Size()) {}
 
   std::size_t Size() const { return size_; }
+  const ByteTextModel& Model() const { return model_; }
 
   // Up to `length` bytes from `position` in one piece (fewer at the end of the text);
   // `length` must not exceed the window.
@@ -32,7 +33,8 @@ class ByteReader {
     return std::string_view(window_.data() + (position - windowStart_), length);
   }
 
-  static constexpr std::size_t kWindow = 16 * 1024;
+  // Room for the widest row (4096 cells of up to four bytes) and its look-ahead.
+  static constexpr std::size_t kWindow = 20 * 1024;
 
   // The byte at `position`, or -1 at and after the end of the text.
   int At(std::size_t position) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "common/cp936.h"
+#include "common/char_width.h"
+#include "common/encoding.h"
 
 namespace tarsimo::textedit {
 
@@ -23,6 +24,32 @@ bool FullAsciiRow(ByteReader& reader, std::size_t start, int width) {
   return !outside && next != '\r' && next != '\n';  // a break would join this row
 }
 
+// The cell of the character above 0x7F that starts at data[i] of data[0..n), in an
+// encoding other than code page 936.
+void WideCell(Encoding encoding, const unsigned char* data, std::size_t i, std::size_t n,
+              CellKind* kind, std::uint8_t* bytes, int* wide) {
+  const unsigned char b = data[i];
+  if (encoding == Encoding::kLatin1) {
+    *kind = b < 0xA0 ? CellKind::Control : CellKind::Char;
+    return;
+  }
+  const std::size_t length = utf8::SequenceLength(data, n, i);
+  if (length == 0) {
+    *kind = CellKind::NoChar;
+    return;
+  }
+  const char32_t c = utf8::CodePoint(data + i, length);
+  *bytes = static_cast<std::uint8_t>(length);
+  if (c < 0xA0) {
+    *kind = CellKind::Control;  // C1 control characters
+  } else if (IsDoubleWidth(c)) {
+    *kind = CellKind::Wide;
+    *wide = 2;
+  } else {
+    *kind = CellKind::Char;
+  }
+}
+
 // Room for `needed` checkpoints before any of them changes, growing geometrically.
 template <class Vector>
 void ReserveCheckpoints(Vector& checkpoints, std::size_t needed) {
@@ -35,10 +62,13 @@ void ReserveCheckpoints(Vector& checkpoints, std::size_t needed) {
 RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells) {
   if (!cells && FullAsciiRow(reader, start, width))
     return {start + static_cast<std::size_t>(width), false};
-  // A row holds at most `width` bytes of cells and a break of two; with one byte of
-  // look-ahead the whole decision lies in this piece, which is shorter only where the
-  // text ends.
-  const std::string_view piece = reader.Contiguous(start, static_cast<std::size_t>(width) + 3);
+  // A row holds at most `width` cells of at most kMaxCellBytes bytes each and a break
+  // of two; with the look-ahead of one character the whole decision lies in this
+  // piece, which is shorter only where the text ends.
+  const Encoding encoding = reader.Model().GetEncoding();
+  const std::size_t cellBytes = encoding == Encoding::kUtf8 ? kMaxCellBytes : 1;
+  const std::string_view piece =
+      reader.Contiguous(start, static_cast<std::size_t>(width) * cellBytes + 3);
   const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
   const std::size_t n = piece.size();
   int column = 0;
@@ -66,6 +96,8 @@ RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<Ro
       wide = std::min(8 - column % 8, width - column);
     } else if (b < 0x20 || b == 0x7F) {
       kind = CellKind::Control;
+    } else if (b >= 0x80 && encoding != Encoding::kGb18030) {
+      WideCell(encoding, data, i, n, &kind, &bytes, &wide);
     } else if (b >= 0x80) {
       if (cp936::IsLeadByte(b) && i + 1 < n && cp936::IsTrailByte(data[i + 1])) {
         kind = CellKind::Wide;
@@ -138,13 +170,15 @@ bool RowLayout::MeasureSome(const ByteTextModel& model, std::size_t bytes) {
 
 void RowLayout::TextChanged(const ByteTextModel& model, std::size_t position, std::size_t removed,
                             std::size_t inserted, std::size_t rescanLimit) {
+  // The last checkpoint whose row cannot have looked at a changed byte: the row before
+  // a row start looks at the character there, and at the LF after a CR.
+  const std::size_t lookAhead = model.GetEncoding() == Encoding::kUtf8 ? kMaxCellBytes : 2;
   // A change past the measured part leaves every measured row as it was.
-  if (measuring_ && position >= measured_ + 2) {
+  if (measuring_ && position >= measured_ + lookAhead) {
     CountEstimatedRows(model);
     return;
   }
-  // The last checkpoint whose row cannot have looked at a changed byte.
-  const std::size_t safe = position >= 2 ? position - 2 : 0;
+  const std::size_t safe = position >= lookAhead ? position - lookAhead : 0;
   auto after =
       std::upper_bound(checkpoints_.begin(), checkpoints_.end(), safe,
                        [](std::size_t pos, const Checkpoint& c) { return pos < c.position; });
@@ -255,9 +289,13 @@ std::size_t RowLayout::BlockStart(ByteReader& reader, std::uint64_t block) const
       }
     }
   }
-  // In a long line: a whole number of full rows after the measured part.
+  // In a long line: a whole number of full rows after the measured part, on a
+  // character boundary.
   const std::size_t rowed = p - (p - measured_) % static_cast<std::size_t>(width_);
-  return p - rowed <= reach ? rowed : p;
+  const std::size_t start = p - rowed <= reach ? rowed : p;
+  const ByteTextModel& model = reader.Model();
+  if (start >= model.Size() || model.IsCharBoundary(start)) return start;
+  return std::max(measured_, model.PrevCharBoundary(start));
 }
 
 std::size_t RowLayout::EstimatedRowStart(ByteReader& reader, std::uint64_t row) const {

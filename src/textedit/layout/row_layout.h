@@ -4,11 +4,15 @@
 // Principles of operation
 // - The view is a grid of cells. Scanning a row from its first byte: CR LF, a lone CR
 //   and a lone LF end the row (they take no cell); a tab reaches the next multiple of
-//   8 columns (or the end of the row); a double-byte character takes two cells and
-//   moves whole to the next row when only one cell is left; every other byte takes
-//   one cell. A row that has no room for the next character ends before it (wrap).
-// - Where rows start depends only on the bytes from the row start on (with one byte of
-//   look-ahead), so rows are rebuilt from a known row start after any change.
+//   8 columns (or the end of the row); a double-width character (every double-byte
+//   character of code page 936, and in UTF-8 those of East Asian Width Wide or
+//   Fullwidth) takes two cells and moves whole to the next row when only one cell is
+//   left; every other character, and every byte that forms none, takes one cell. A
+//   row that has no room for the next character ends before it (wrap).
+// - Characters are read in the model's encoding (encoding.h).
+// - Where rows start depends only on the bytes from the row start on (with one
+//   character of look-ahead), so rows are rebuilt from a known row start after any
+//   change.
 // - Only a sparse list of checkpoints is kept: (position, row) of a row start at
 //   least kCheckpointRows rows and kCheckpointBytes bytes after the previous one. Any
 //   row start is found from the nearest checkpoint by scanning a bounded number of
@@ -41,10 +45,11 @@ namespace tarsimo::textedit {
 
 enum class CellKind : std::uint8_t {
   Text,     // printable ASCII, one cell
-  Wide,     // a double-byte character, two cells
+  Wide,     // a double-width character, two cells
+  Char,     // another character above ASCII (UTF-8, Latin-1), one cell
   Tab,      // blank up to the next tab stop
   Euro,     // 0x80, the euro sign: a single-byte character, one cell
-  Control,  // a control byte, shown as a symbol in one cell
+  Control,  // a control byte (or C1 control character), shown as a symbol in one cell
   NoChar,   // a byte that forms no character, shown as a symbol in one cell
   Break,    // CR LF, lone CR or lone LF: ends the row, no cell
 };
@@ -63,6 +68,9 @@ struct RowScan {
 };
 
 // Scans the row that starts at `start`; appends its cells to `cells` when given.
+// The most bytes one cell can hold (a UTF-8 character of one cell).
+inline constexpr std::size_t kMaxCellBytes = 4;
+
 RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells);
 
 class RowLayout {

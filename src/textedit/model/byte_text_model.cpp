@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/cp936.h"
+#include "common/encoding.h"
 #include "needle_search.h"
 #include "textedit/model/chunk_store.h"
 #include "undo_history.h"
@@ -19,6 +20,7 @@ struct ByteTextModel::Impl {
   std::size_t caret = 0;
   UndoHistory history{kMaxUndoSteps, kMaxUndoBytes};
   Listener* listener = nullptr;
+  Encoding encoding = Encoding::kGb18030;
 
   std::size_t Size() const { return store.Size(); }
 
@@ -49,6 +51,10 @@ struct ByteTextModel::Impl {
       kb = std::min(p, n);
       return true;
     }
+    if (encoding != Encoding::kGb18030) {
+      kb = CharStart(p);
+      return kb == p;
+    }
     if (!cp936::IsTrailByte(store.ByteAt(p))) {
       kb = p;
       return true;
@@ -65,9 +71,46 @@ struct ByteTextModel::Impl {
     return IsBoundary(p, kb);
   }
 
+  // The length of the character that starts at q (< Size()).
+  std::size_t CharLengthAt(std::size_t q) const {
+    if (encoding != Encoding::kUtf8 && store.ByteAt(q) < 0x80) return 1;
+    unsigned char bytes[4];
+    const std::size_t n = std::min<std::size_t>(4, store.Size() - q);
+    for (std::size_t k = 0; k < n; ++k)
+      bytes[k] = store.ByteAt(q + k);
+    return tarsimo::CharLengthAt(encoding, bytes, n, 0);
+  }
+
+  // The start of the character that holds p (< Size()).
+  std::size_t CharStart(std::size_t p) const {
+    switch (encoding) {
+      case Encoding::kGb18030:
+        return IsBoundary(p) ? p : p - 1;
+      case Encoding::kLatin1:
+        return p;
+      case Encoding::kUtf8:
+        break;
+    }
+    // A sequence is at most four bytes long and only its first byte is no
+    // continuation byte; the nearest such byte before p starts a character.
+    if (!utf8::IsContinuation(store.ByteAt(p))) return p;
+    const std::size_t stop = p >= 3 ? p - 3 : 0;
+    for (std::size_t q = p; q > stop;) {
+      --q;
+      if (!utf8::IsContinuation(store.ByteAt(q))) return q + CharLengthAt(q) > p ? q : p;
+    }
+    return p;
+  }
+
+  // The end of the character that holds p (< Size()).
+  std::size_t CharEnd(std::size_t p) const {
+    const std::size_t start = CharStart(p);
+    return start + CharLengthAt(start);
+  }
+
   std::size_t Snap(std::size_t p) const {
     p = std::min(p, store.Size());
-    return IsBoundary(p) ? p : p - 1;
+    return IsBoundary(p) ? p : CharStart(p);
   }
 
   std::string Range(std::size_t position, std::size_t length) const {
@@ -240,7 +283,7 @@ void ByteTextModel::AddLine(std::string_view x) {
 void ByteTextModel::RemovePrefix(std::size_t length) noexcept {
   Impl& m = *impl_;
   length = std::min(length, m.Size());
-  if (!m.IsBoundary(length)) ++length;
+  if (!m.IsBoundary(length)) length = m.CharEnd(length);
   if (length == 0) return;
   const auto shifted = [length](std::size_t p) { return p > length ? p - length : 0; };
   const std::size_t anchor = shifted(m.anchor);
@@ -280,7 +323,7 @@ void ByteTextModel::DeleteRange(std::size_t position, std::size_t length, EditKi
   position = std::min(position, size);
   const std::size_t start = impl_->Snap(position);
   std::size_t end = position + std::min(length, size - position);
-  if (!impl_->IsBoundary(end)) ++end;
+  if (!impl_->IsBoundary(end)) end = impl_->CharEnd(end);
   if (end == start) {
     if (impl_->Select(start, start)) {
       impl_->history.BreakRun();
@@ -359,18 +402,29 @@ std::size_t ByteTextModel::PrevCharBoundary(std::size_t position) const {
   const std::size_t size = impl_->Size();
   if (position == 0) return 0;
   if (position > size) return size;
-  const std::size_t before = position - 1;
-  return impl_->IsBoundary(before) ? before : before - 1;
+  return impl_->CharStart(position - 1);
 }
 
 std::size_t ByteTextModel::NextCharBoundary(std::size_t position) const {
   const Impl& m = *impl_;
   const std::size_t size = m.Size();
   if (position >= size) return size;
-  if (!m.IsBoundary(position)) return position + 1;
-  const bool pair = position + 1 < size && cp936::IsLeadByte(m.store.ByteAt(position)) &&
-                    cp936::IsTrailByte(m.store.ByteAt(position + 1));
-  return position + (pair ? 2 : 1);
+  if (!m.IsBoundary(position)) return m.CharEnd(position);
+  return position + m.CharLengthAt(position);
+}
+
+void ByteTextModel::SetEncoding(Encoding encoding) {
+  Impl& m = *impl_;
+  if (encoding == m.encoding) return;
+  m.encoding = encoding;
+  if (m.Select(m.anchor, m.caret)) {
+    m.history.BreakRun();
+    m.Notify(0, 0, 0, true);
+  }
+}
+
+Encoding ByteTextModel::GetEncoding() const {
+  return impl_->encoding;
 }
 
 std::optional<std::size_t> ByteTextModel::Find(std::string_view needle, std::size_t from) const {

@@ -2,8 +2,10 @@
 // The byte text model behind the receive view and the send box.
 //
 // Principles of operation
-// - The text is a byte string in code page 936. Positions are byte offsets: a line
-//   break (CR LF) takes two positions and so does a double-byte character.
+// - The text is a byte string, read as characters in the model's encoding (code page
+//   936 unless set otherwise, encoding.h). Positions are byte offsets: a line break
+//   (CR LF) takes two positions, a double-byte character two, a UTF-8 character as
+//   many as its bytes.
 // - Lines are the pieces of the text between CR LF pairs, numbered from 0; a line
 //   never includes its break, and a final break opens no further line. So "" has no
 //   lines, "AB" and "AB\r\n" have one line ("AB"), "AB\r\n\r\n" has two ("AB", "").
@@ -19,7 +21,7 @@
 //   bytes written.
 // - The selection is an anchor and a caret; SelStart/SelLength give it as a start
 //   and a length. Both ends always lie on character boundaries: a position that
-//   would split a double-byte character moves to the character's start. An edit can
+//   would split a character moves to the character's start. An edit can
 //   pair a lone lead byte with the byte after it; the caret then moves likewise.
 //
 // Undo history
@@ -75,6 +77,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
 #include "textedit/model/edit_kind.h"
 
 namespace tarsimo::textedit {
@@ -169,10 +172,16 @@ class ByteTextModel {
   void SelectAll();
   std::string SelectedText() const;
 
-  // Code page 936 character boundaries (see cp936.h). 0 and Size() are boundaries.
-  // A position before a byte that is no trail byte is decided at once; any other
-  // scans back over the run of lead-range bytes before it (in Chinese text, back
-  // to the last ASCII byte).
+  // The encoding the bytes are read in. Setting it keeps the bytes; the anchor and
+  // the caret move to the start of a character they would now split.
+  void SetEncoding(Encoding encoding);
+  Encoding GetEncoding() const;
+
+  // Character boundaries of the encoding (see encoding.h). 0 and Size() are
+  // boundaries. In code page 936 a position before a byte that is no trail byte is
+  // decided at once; any other scans back over the run of lead-range bytes before it
+  // (in Chinese text, back to the last ASCII byte). In UTF-8 at most three bytes
+  // back are read; in Latin-1 every position is one.
   bool IsCharBoundary(std::size_t position) const;
   std::size_t PrevCharBoundary(std::size_t position) const;  // largest boundary < position
                                                              // (0 for 0)
@@ -181,9 +190,9 @@ class ByteTextModel {
 
   // First occurrence of `needle` that begins at or after `from` and ends at or
   // before Size(), bytes compared exactly, never beginning or ending inside a
-  // double-byte character. Empty needle: nothing. Costs in proportion to the text
-  // searched, whatever the needle (needle_search.h); matches across
-  // chunk ends are found like any other.
+  // character. Empty needle: nothing. Costs in proportion to the text searched,
+  // whatever the needle (needle_search.h); matches across chunk ends are found like
+  // any other.
   std::optional<std::size_t> Find(std::string_view needle, std::size_t from) const;
   // The same for matches that begin before `to`: a long search can go window by
   // window and find what one search would.

@@ -58,8 +58,10 @@ int CodePageOfCharset(int charset) {
 
 namespace {
 
-// ICU knows the Windows code pages under one of these names.
+// ICU knows the Windows code pages under one of these names (code page 936 as GBK,
+// as the codec reads it).
 QStringDecoder DecoderFor(int codePage) {
+  if (codePage == kCodePage936) return QStringDecoder("GBK");
   const std::string number = std::to_string(codePage);
   for (const char* prefix : {"windows-", "cp", "ibm-"}) {
     QStringDecoder decoder((prefix + number).c_str());
@@ -68,7 +70,8 @@ QStringDecoder DecoderFor(int codePage) {
   return QStringDecoder();
 }
 
-void AppendDecoded(QStringDecoder& decoder, std::string_view bytes, std::string& out) {
+void AppendDecoded(QStringDecoder& decoder, std::string_view bytes, std::string& out,
+                   Encoding target = Encoding::kGb18030) {
   if (!decoder.isValid()) {
     for (const char c : bytes)
       out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
@@ -83,7 +86,7 @@ void AppendDecoded(QStringDecoder& decoder, std::string_view bytes, std::string&
   if (text.endsWith(QChar(0))) text.chop(1);
   // Some converters mark what they cannot decode with SUB rather than U+FFFD.
   if (!run.contains('\x1a')) text.replace(QChar(0x1A), QChar('?'));
-  out += ToCp936(text);
+  out += ToBytes(target, text);
 }
 
 }  // namespace
@@ -101,11 +104,12 @@ struct Cp936Appender::Decoders {
   std::unordered_map<int, QStringDecoder> byCodePage;
 };
 
-Cp936Appender::Cp936Appender() : decoders_(std::make_unique<Decoders>()) {}
+Cp936Appender::Cp936Appender(Encoding target)
+    : target_(target), decoders_(std::make_unique<Decoders>()) {}
 Cp936Appender::~Cp936Appender() = default;
 
 void Cp936Appender::Append(int codePage, std::string_view bytes, std::string& out) {
-  if (codePage == kCodePage936) {
+  if (codePage == kCodePage936 && target_ == Encoding::kGb18030) {
     out.append(bytes);
     return;
   }
@@ -113,11 +117,15 @@ void Cp936Appender::Append(int codePage, std::string_view bytes, std::string& ou
   if (it == decoders_->byCodePage.end()) {
     it = decoders_->byCodePage.emplace(codePage, DecoderFor(codePage)).first;
   }
-  AppendDecoded(it->second, bytes, out);
+  AppendDecoded(it->second, bytes, out, target_);
 }
 
 void AppendUtf16AsCp936(std::u16string_view units, std::string& out) {
   out += ToCp936(QStringView(units.data(), static_cast<qsizetype>(units.size())));
+}
+
+void AppendUtf16As(Encoding target, std::u16string_view units, std::string& out) {
+  out += ToBytes(target, QStringView(units.data(), static_cast<qsizetype>(units.size())));
 }
 
 }  // namespace tarsimo::textedit::rtf

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
+
 namespace tarsimo::textedit::rtf {
 
 inline constexpr int kCodePage936 = 936;
@@ -19,10 +21,11 @@ int CodePageOfCharset(int charset);
 // Appends `bytes`, text in Windows code page `codePage`, to `out` in code page 936.
 void AppendAsCp936(int codePage, std::string_view bytes, std::string& out);
 
-// The same, keeping the decoders it has made for the next calls.
+// The same, keeping the decoders it has made for the next calls; text may also be
+// converted to another encoding than code page 936 (`target`).
 class Cp936Appender {
  public:
-  Cp936Appender();
+  explicit Cp936Appender(Encoding target = Encoding::kGb18030);
   ~Cp936Appender();
   Cp936Appender(const Cp936Appender&) = delete;
   Cp936Appender& operator=(const Cp936Appender&) = delete;
@@ -31,10 +34,13 @@ class Cp936Appender {
 
  private:
   struct Decoders;
+  Encoding target_;
   std::unique_ptr<Decoders> decoders_;
 };
 
 // Appends the UTF-16 code units `units` to `out` in code page 936.
 void AppendUtf16AsCp936(std::u16string_view units, std::string& out);
+// The same in `target`.
+void AppendUtf16As(Encoding target, std::u16string_view units, std::string& out);
 
 }  // namespace tarsimo::textedit::rtf

@@ -23,12 +23,15 @@ bool HandOn(std::string_view text, const Sink& sink, const GoOn& goOn,
   return true;
 }
 
-bool RichTextInPieces(std::string_view bytes, const Sink& sink, const GoOn& goOn) {
+bool RichTextInPieces(std::string_view bytes, const Sink& sink, const GoOn& goOn, Encoding target) {
   bool stopped = false;
-  const std::optional<std::string> text = ReadRtf(bytes, [&](std::size_t read) {
-    stopped = !goOn(read);
-    return !stopped;
-  });
+  const std::optional<std::string> text = ReadRtf(
+      bytes,
+      [&](std::size_t read) {
+        stopped = !goOn(read);
+        return !stopped;
+      },
+      target);
   if (stopped) return false;
   const std::size_t size = text->size();
   return HandOn(*text, sink, goOn, [&](std::size_t handed) {
@@ -58,13 +61,14 @@ std::string PlainTextWithCrLf(std::string_view bytes) {
   return WithCrLfBreaks(bytes);
 }
 
-std::string SendBoxTextOfFile(std::string_view bytes) {
-  if (std::optional<std::string> text = ReadRtf(bytes)) return std::move(*text);
+std::string SendBoxTextOfFile(std::string_view bytes, Encoding target) {
+  if (std::optional<std::string> text = ReadRtf(bytes, {}, target)) return std::move(*text);
   return PlainTextWithCrLf(bytes);
 }
 
-bool SendBoxTextOfFile(std::string_view bytes, const Sink& sink, const GoOn& goOn) {
-  if (LooksLikeRtf(bytes)) return RichTextInPieces(bytes, sink, goOn);
+bool SendBoxTextOfFile(std::string_view bytes, const Sink& sink, const GoOn& goOn,
+                       Encoding target) {
+  if (LooksLikeRtf(bytes)) return RichTextInPieces(bytes, sink, goOn, target);
   return PlainTextInPieces(bytes, sink, goOn);
 }
 

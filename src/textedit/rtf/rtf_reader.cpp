@@ -47,7 +47,7 @@ bool IsLineEnd(char c) {
 // text of the body to the sink.
 class Reader {
  public:
-  explicit Reader(std::string_view in) : in_(in) {}
+  Reader(std::string_view in, Encoding target) : in_(in), sink_(target) {}
 
   std::string Run(std::size_t start, const RtfGoOn& goOn) {
     pos_ = start;
@@ -326,9 +326,10 @@ bool LooksLikeRtf(std::string_view bytes) {
   return head.size() == 5 || !IsLetter(head[5]);
 }
 
-std::optional<std::string> ReadRtf(std::string_view document, const RtfGoOn& goOn) {
+std::optional<std::string> ReadRtf(std::string_view document, const RtfGoOn& goOn,
+                                   Encoding target) {
   if (!LooksLikeRtf(document)) return std::nullopt;
-  Reader reader(document);
+  Reader reader(document, target);
   return reader.Run(SkipWhiteSpace(document), goOn);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Reads the plain text of a Rich Text Format document, as bytes in code page 936.
+// Reads the plain text of a Rich Text Format document, as bytes in code page 936 (or
+// in the encoding asked for: the text is converted to it as below, with that
+// encoding in the place of code page 936).
 //
 // Principles of operation
 // - One pass over the document, no recursion, linear time: groups live on a stack of
@@ -37,6 +39,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
+
 namespace tarsimo::textedit {
 
 // Whether `bytes` start as a Rich Text Format document ({\rtf after white space).
@@ -49,6 +53,7 @@ inline constexpr std::size_t kRtfAskEvery = std::size_t{1} << 20;
 
 // The plain text of `document`, lines separated by CR LF; std::nullopt when it is no
 // Rich Text Format document. When `goOn` stops the reading, the text read up to there.
-std::optional<std::string> ReadRtf(std::string_view document, const RtfGoOn& goOn = {});
+std::optional<std::string> ReadRtf(std::string_view document, const RtfGoOn& goOn = {},
+                                   Encoding target = Encoding::kGb18030);
 
 }  // namespace tarsimo::textedit

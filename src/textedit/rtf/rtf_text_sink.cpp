@@ -8,7 +8,7 @@ namespace tarsimo::textedit::rtf {
 void TextSink::Bytes(int codePage, char byte) {
   if (codePage != runCodePage_ || highSurrogate_ != 0 || pending_ != Pending::kNone) Prepare();
   runCodePage_ = codePage;
-  if (codePage == kCodePage936) {
+  if (codePage == kCodePage936 && target_ == Encoding::kGb18030) {
     out_.push_back(byte);
     return;
   }
@@ -28,7 +28,7 @@ void TextSink::Utf16(char16_t unit) {
   if (low && highSurrogate_ != 0) {
     const char16_t pair[2] = {highSurrogate_, unit};
     highSurrogate_ = 0;
-    AppendUtf16AsCp936(std::u16string_view(pair, 2), out_);
+    AppendUtf16As(target_, std::u16string_view(pair, 2), out_);
     return;
   }
   Prepare();
@@ -37,7 +37,7 @@ void TextSink::Utf16(char16_t unit) {
   } else if (low) {
     out_.push_back('?');
   } else {
-    AppendUtf16AsCp936(std::u16string_view(&unit, 1), out_);
+    AppendUtf16As(target_, std::u16string_view(&unit, 1), out_);
   }
 }
 

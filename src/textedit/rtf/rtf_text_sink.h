@@ -14,6 +14,9 @@ namespace tarsimo::textedit::rtf {
 
 class TextSink {
  public:
+  // The text is collected in `target` (code page 936 unless told otherwise).
+  explicit TextSink(Encoding target = Encoding::kGb18030) : target_(target), decoders_(target) {}
+
   // A text byte in Windows code page `codePage`.
   void Bytes(int codePage, char byte);
   // A byte that means the same in every code page (TAB, ASCII symbols).
@@ -41,6 +44,7 @@ class TextSink {
   void FlushSurrogate();
   void FlushRun();
 
+  Encoding target_;
   Cp936Appender decoders_;
   std::string out_;
   std::string run_;

@@ -2,11 +2,18 @@
 // Writes the text of the receive view as a Rich Text Format document.
 //
 // Principles of operation
-// - The text is a byte string in code page 936. The document declares that code page
-//   (\ansi\ansicpg936) and a single font with the GB2312 character set (\fcharset134)
-//   in the family the view draws with, and carries every byte above 127 as a \'hh
-//   escape: a double-byte character as its two escapes, so other readers decode it
-//   through the code page.
+// - The text is a byte string in the view's encoding. In code page 936 (GB18030) the
+//   document declares that code page (\ansi\ansicpg936) and a single font with the
+//   GB2312 character set (\fcharset134) in the family the view draws with, and
+//   carries every byte above 127 as a \'hh escape: a double-byte character as its
+//   two escapes, so other readers decode it through the code page.
+// - In UTF-8 and Latin-1 the document declares code page 1252 and the ANSI character
+//   set (\fcharset0) and carries every character above ASCII as \uN (a character
+//   beyond U+FFFF as its two UTF-16 surrogates), each followed by one fallback
+//   character for readers without Unicode, as a \'hh escape: the character itself
+//   where code page 1252 has it at the same place (U+00A0 to U+00FF), "?"
+//   otherwise. A byte that forms no UTF-8 character is written as its \'hh escape,
+//   like a control byte.
 // - Each CR LF of the text is a paragraph break (\par). The last paragraph is closed by
 //   a \par of its own, as word processors write it: "AB" is written as AB\par and
 //   "AB" CR LF as AB\par\par. The reader drops that closing \par again, so a document
@@ -21,7 +28,7 @@
 //   the document after about 200 characters, between two characters of the text, so
 //   the file stays readable with line-oriented tools.
 // - The text may come in pieces of any size, split anywhere (inside CR LF or inside a
-//   double-byte character); the writer keeps no copy of the text, only a small output
+//   character); the writer keeps no copy of the text, only a small output
 //   buffer, so a view of 1 GiB is written without a second copy in memory.
 // - Output goes to a callback that reports failure, or to a std::ostream. After the
 //   first failed write nothing more is written and Finish() returns false, so the
@@ -34,6 +41,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
+
 namespace tarsimo::textedit {
 
 // The font family named in the document's font table: the view's CJK monospace font.
@@ -45,9 +54,9 @@ class RtfWriter {
   // be written completely.
   using Output = std::function<bool(std::string_view)>;
 
-  explicit RtfWriter(Output output);
+  explicit RtfWriter(Output output, Encoding encoding = Encoding::kGb18030);
   // The stream's failure state counts as failure; Finish() also flushes the stream.
-  explicit RtfWriter(std::ostream& out);
+  explicit RtfWriter(std::ostream& out, Encoding encoding = Encoding::kGb18030);
   RtfWriter(const RtfWriter&) = delete;
   RtfWriter& operator=(const RtfWriter&) = delete;
 
@@ -64,6 +73,12 @@ class RtfWriter {
   void WriteSingle(unsigned char b);
   void WriteEscape(unsigned char b);
   void WriteEscapes(unsigned char lead, unsigned char trail);
+  // The encodings other than code page 936: bytes gathered into characters.
+  void WriteUnicodeByte(unsigned char b);
+  void WriteSequenceByte(unsigned char b);
+  void WriteCharacter(char32_t c);
+  void WriteUnit(char16_t unit, char fallback);
+  void FlushSequence();
   void WritePar();
   void EndOfCharacter();
   void Emit(std::string_view s);
@@ -77,10 +92,13 @@ class RtfWriter {
   bool failed_ = false;
   bool finished_ = false;
   int held_ = -1;  // a CR or a lead byte waiting for the byte that follows it
+  Encoding encoding_;
+  unsigned char sequence_[4] = {};  // the bytes of a UTF-8 character so far
+  std::size_t sequenceSize_ = 0;
   std::size_t column_ = 0;
 };
 
 // The whole of `text` as a document on `out`. True when it was written completely.
-bool WriteRtf(std::string_view text, std::ostream& out);
+bool WriteRtf(std::string_view text, std::ostream& out, Encoding encoding = Encoding::kGb18030);
 
 }  // namespace tarsimo::textedit

@@ -14,6 +14,15 @@ namespace tarsimo::textedit {
 
 namespace {
 
+// The length of the character at p (a boundary below the reader's size).
+std::size_t CharLengthAt(Encoding encoding, ByteReader& reader, std::size_t p) {
+  unsigned char bytes[4];
+  std::size_t n = 0;
+  for (int b; n < 4 && (b = reader.At(p + n)) >= 0; ++n)
+    bytes[n] = static_cast<unsigned char>(b);
+  return tarsimo::CharLengthAt(encoding, bytes, n, 0);
+}
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   auto* edit = qobject_cast<ByteTextEdit*>(object);
   if (edit && className == QLatin1String(ByteTextEdit::staticMetaObject.className()))
@@ -39,7 +48,8 @@ void NotifyAccessibleTextChanged(ByteTextEdit* edit, std::size_t position, std::
                                  std::size_t inserted) {
   if (!Listening(edit)) return;
   const int offset = ByteTextAccessible::OffsetOf(*edit, position);
-  const QString added = DecodeOnePerCharacter(edit->Model().TextRange(position, inserted));
+  const QString added = DecodeOnePerCharacter(edit->Model().GetEncoding(),
+                                              edit->Model().TextRange(position, inserted));
   // The removed bytes are gone by now; the notice tells where the change happened.
   QAccessibleTextUpdateEvent event(edit, offset, removed ? QStringLiteral(" ") : QString(), added);
   QAccessible::updateAccessibility(&event);
@@ -73,12 +83,7 @@ int ByteTextAccessible::OffsetOf(const ByteTextEdit& edit, std::size_t position)
   std::size_t p = 0;
   long long count = 0;
   while (p < position) {
-    const int b = reader.At(p);
-    const int next = reader.At(p + 1);
-    p += (cp936::IsLeadByte(static_cast<unsigned char>(b)) && next >= 0 &&
-          cp936::IsTrailByte(static_cast<unsigned char>(next)))
-             ? 2
-             : 1;
+    p += CharLengthAt(edit.Model().GetEncoding(), reader, p);
     ++count;
   }
   return static_cast<int>(std::min<long long>(count, INT_MAX));
@@ -88,12 +93,7 @@ std::size_t ByteTextAccessible::PositionOf(const ByteTextEdit& edit, int offset)
   ByteReader reader(edit.Model());
   std::size_t p = 0;
   for (int i = 0; i < offset && p < reader.Size(); ++i) {
-    const int b = reader.At(p);
-    const int next = reader.At(p + 1);
-    p += (cp936::IsLeadByte(static_cast<unsigned char>(b)) && next >= 0 &&
-          cp936::IsTrailByte(static_cast<unsigned char>(next)))
-             ? 2
-             : 1;
+    p += CharLengthAt(edit.Model().GetEncoding(), reader, p);
   }
   return p;
 }
@@ -117,7 +117,7 @@ QAccessible::State ByteTextAccessible::state() const {
 QString ByteTextAccessible::text(QAccessible::Text type) const {
   if (type == QAccessible::Value) {
     if (Edit()->Model().Size() > kValueLimit) return {};
-    return DecodeOnePerCharacter(Edit()->Model().Text());
+    return DecodeOnePerCharacter(Edit()->Model().GetEncoding(), Edit()->Model().Text());
   }
   return QAccessibleWidget::text(type);
 }
@@ -159,7 +159,8 @@ QString ByteTextAccessible::text(int startOffset, int endOffset) const {
   if (endOffset <= startOffset) return {};
   const std::size_t from = PositionOf(*Edit(), startOffset);
   const std::size_t to = PositionOf(*Edit(), endOffset);
-  return DecodeOnePerCharacter(Edit()->Model().TextRange(from, to - from));
+  return DecodeOnePerCharacter(Edit()->Model().GetEncoding(),
+                               Edit()->Model().TextRange(from, to - from));
 }
 
 int ByteTextAccessible::characterCount() const {
@@ -203,7 +204,7 @@ void ByteTextAccessible::insertText(int offset, const QString& text) {
 void ByteTextAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
   ByteTextEdit* edit = Edit();
   edit->Model().SetSelection(PositionOf(*edit, startOffset), PositionOf(*edit, endOffset));
-  edit->UserReplaceSelection(ToCp936(text), EditKind::kPaste);
+  edit->UserReplaceSelection(ToBytes(edit->Model().GetEncoding(), text), EditKind::kPaste);
 }
 
 }  // namespace tarsimo::textedit

@@ -66,8 +66,9 @@ void ByteTextEdit::SetText(std::string_view bytes) {
 
 void ByteTextEdit::SetText(PreparedText&& text) {
   PreparedText::Parts& parts = *text.parts_;
-  const bool sameWidth = parts.layout.Width() == impl_->layout.Width();
-  if (sameWidth) impl_->takenLayout = &parts.layout;
+  const bool sameRows = parts.layout.Width() == impl_->layout.Width() &&
+                        parts.model.GetEncoding() == impl_->model.GetEncoding();
+  if (sameRows) impl_->takenLayout = &parts.layout;
   impl_->model.SetText(std::move(parts.model));
   impl_->takenLayout = nullptr;
   parts.layout.Rebuild(parts.model);

@@ -3,12 +3,13 @@
 // the about box's memo. It shows and edits a ByteTextModel.
 //
 // Principles of operation
-// - The text lives only in the model, as bytes in code page 936; positions are byte
-//   offsets. The widget keeps no copy: it reads the few rows it paints.
+// - The text lives only in the model, as bytes read in its encoding (code page 936
+//   unless set otherwise); positions are byte offsets. The widget keeps no copy: it
+//   reads the few rows it paints.
 // - Drawing is a monospace grid in "WenQuanYi Zen Hei Mono" (12 px by default), whose
-//   Chinese characters are exactly two cells wide, so a column is a byte offset.
-//   Rows wrap at the view's width (always); a double-byte character is never split
-//   across rows. CR LF, a lone CR and a lone LF each end a row (for drawing only;
+//   Chinese characters are exactly two cells wide, so in code page 936 a column is a
+//   byte offset. Rows wrap at the view's width (always); a double-width character is
+//   never split across rows. CR LF, a lone CR and a lone LF each end a row (for drawing only;
 //   the model's lines stay split at CR LF alone). Tabs reach multiples of 8 columns.
 // - Bytes without a visible form are drawn dim, one cell each, by the view itself
 //   (cell_pictures.h), so that they show whatever fonts are installed: control
@@ -122,6 +123,12 @@ class ByteTextEdit : public QAbstractScrollArea {
   // Modified by the user since the last SetText/Clear/SetModified(false).
   bool Modified() const;
   void SetModified(bool modified);
+
+  // The encoding the bytes are read in (code page 936 by default, encoding.h): the
+  // drawing, typing, the clipboard and the caret's steps follow it. Changing it
+  // draws the text anew; the bytes stay as they are.
+  void SetEncoding(Encoding encoding);
+  Encoding GetEncoding() const;
 
   // Look: font pixel size (the CJK monospace family), wrapping is always on.
   void SetFontPixelSize(int pixels);

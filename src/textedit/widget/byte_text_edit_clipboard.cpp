@@ -1,7 +1,7 @@
 // Cut, copy and paste of the byte text edit through the system clipboard. The
-// clipboard holds Unicode; the view's bytes go through the code page 936 codec, and
-// characters outside the code page become "?". Pasted line ends of any kind become
-// CR LF, the view's line break.
+// clipboard holds Unicode; the view's bytes go through the codec of the view's
+// encoding, and characters the encoding cannot express become "?". Pasted line ends of any kind
+// become CR LF, the view's line break.
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -18,7 +18,8 @@ void ByteTextEdit::Copy() {
     emit CopyRefused(length);
     return;
   }
-  QGuiApplication::clipboard()->setText(FromCp936(impl_->model.SelectedText()));
+  QGuiApplication::clipboard()->setText(
+      FromBytes(impl_->model.GetEncoding(), impl_->model.SelectedText()));
 }
 
 void ByteTextEdit::Cut() {
@@ -35,7 +36,7 @@ void ByteTextEdit::Cut() {
 void ByteTextEdit::Paste() {
   const QString text = QGuiApplication::clipboard()->text();
   if (text.isEmpty()) return;
-  UserReplaceSelection(WithCrLfBreaks(ToCp936(text)), EditKind::kPaste);
+  UserReplaceSelection(WithCrLfBreaks(ToBytes(impl_->model.GetEncoding(), text)), EditKind::kPaste);
 }
 
 }  // namespace tarsimo::textedit

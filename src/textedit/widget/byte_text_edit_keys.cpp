@@ -139,12 +139,13 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* e) {
       break;
   }
   if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && IsTypedText(e->text()))
-    return UserReplaceSelection(ToCp936(e->text()));
+    return UserReplaceSelection(ToBytes(impl_->model.GetEncoding(), e->text()));
   e->ignore();
 }
 
 void ByteTextEdit::inputMethodEvent(QInputMethodEvent* e) {
-  if (!e->commitString().isEmpty()) UserReplaceSelection(ToCp936(e->commitString()));
+  if (!e->commitString().isEmpty())
+    UserReplaceSelection(ToBytes(impl_->model.GetEncoding(), e->commitString()));
   impl_->preedit = e->preeditString();
   viewport()->update();
   e->accept();
@@ -160,7 +161,7 @@ QVariant ByteTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     return m.TextRange(*rowStart, d.RowTextEnd(row) - *rowStart);
   };
   auto charsBetween = [&](std::size_t from, std::size_t to) {
-    return static_cast<int>(CountCharacters(m.TextRange(from, to - from)));
+    return static_cast<int>(CountCharacters(m.GetEncoding(), m.TextRange(from, to - from)));
   };
   switch (query) {
     case Qt::ImEnabled:
@@ -176,7 +177,7 @@ QVariant ByteTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
     case Qt::ImSurroundingText: {
       std::size_t start = 0;
-      return DecodeOnePerCharacter(rowText(&start));
+      return DecodeOnePerCharacter(m.GetEncoding(), rowText(&start));
     }
     case Qt::ImCursorPosition: {
       std::size_t start = 0;
@@ -191,7 +192,7 @@ QVariant ByteTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
     case Qt::ImCurrentSelection:
       return DecodeOnePerCharacter(
-          m.TextRange(m.SelStart(), std::min<std::size_t>(m.SelLength(), 65536)));
+          m.GetEncoding(), m.TextRange(m.SelStart(), std::min<std::size_t>(m.SelLength(), 65536)));
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
   }

@@ -19,7 +19,7 @@ enum class CharClass { Space, Word, Wide, Other };
 CharClass ClassAt(const ByteTextModel& model, std::size_t position) {
   const unsigned char b = model.ByteAt(position);
   if (b >= 0x80)
-    return model.NextCharBoundary(position) - position == 2 ? CharClass::Wide : CharClass::Other;
+    return model.NextCharBoundary(position) - position >= 2 ? CharClass::Wide : CharClass::Other;
   if (b <= 0x20 || b == 0x7F) return CharClass::Space;
   if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_')
     return CharClass::Word;

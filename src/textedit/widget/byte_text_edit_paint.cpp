@@ -9,6 +9,7 @@
 
 #include "byte_text_edit_impl.h"
 #include "cell_pictures.h"
+#include "common/codec.h"
 #include "text_decode.h"
 
 namespace tarsimo::textedit {
@@ -28,7 +29,14 @@ struct RowPainter {
 
   double X(int column) const { return impl.margin + column * impl.cellWidth; }
   QRectF CellRect(const RowCell& cell, int y) const {
-    return QRectF(X(cell.column), y, impl.cellWidth, impl.rowHeight);
+    return QRectF(X(cell.column), y, std::max(cell.cells, 1) * impl.cellWidth, impl.rowHeight);
+  }
+  // Cells drawn together as one string: ASCII and the double-width characters, which
+  // the font draws exactly two cells wide. Other characters may come from other
+  // fonts and are each fitted into their cells; a character outside the Basic
+  // Multilingual Plane is also drawn alone, as it takes two QChars.
+  static bool InRun(const RowCell& cell) {
+    return cell.kind == CellKind::Text || (cell.kind == CellKind::Wide && cell.bytes < 4);
   }
   bool Selected(const RowCell& cell) const {
     return cell.position >= selStart && cell.position < selEnd;
@@ -44,13 +52,11 @@ struct RowPainter {
     std::size_t i = 0;
     while (i < cells.size()) {
       const RowCell& cell = cells[i];
-      if (cell.kind == CellKind::Text || cell.kind == CellKind::Wide) {
+      if (InRun(cell)) {
         const bool selected = Selected(cell);
         std::size_t j = i;
         run.clear();
-        while (j < cells.size() &&
-               (cells[j].kind == CellKind::Text || cells[j].kind == CellKind::Wide) &&
-               Selected(cells[j]) == selected) {
+        while (j < cells.size() && InRun(cells[j]) && Selected(cells[j]) == selected) {
           for (int k = 0; k < cells[j].bytes; ++k)
             run.push_back(static_cast<char>(reader.At(cells[j].position + k)));
           ++j;
@@ -65,26 +71,33 @@ struct RowPainter {
   }
 
   // A cell drawn by itself: the pictures of bytes without a glyph of their own, dim,
-  // and the euro sign, narrowed into its cell.
+  // and the euro sign and the other characters, narrowed into their cells.
   void DrawAlone(const RowCell& cell, int y) {
     QColor colour = Selected(cell) ? selectedText : text;
-    if (cell.kind == CellKind::Euro) {
+    if (cell.kind == CellKind::Euro || cell.kind == CellKind::Char || cell.kind == CellKind::Wide) {
       painter.setPen(colour);
-      DrawFittedCharacter(painter, CellRect(cell, y), y + impl.ascent, QString(kEuroSign),
-                          impl.font);
+      std::string bytes;
+      for (int k = 0; k < cell.bytes; ++k)
+        bytes.push_back(static_cast<char>(reader.At(cell.position + k)));
+      const QString character = cell.kind == CellKind::Euro
+                                    ? QString(kEuroSign)
+                                    : FromBytes(impl.model.GetEncoding(), bytes);
+      DrawFittedCharacter(painter, CellRect(cell, y), y + impl.ascent, character, impl.font);
       return;
     }
     colour.setAlpha(150);
     painter.setPen(colour);
+    // A C1 control character in UTF-8 is C2 80 to C2 9F: its second byte is its value.
+    const int value = reader.At(cell.position + (cell.bytes == 2 ? 1 : 0));
     if (cell.kind == CellKind::Control)
-      DrawControlPicture(painter, CellRect(cell, y), reader.At(cell.position), digitFont);
+      DrawControlPicture(painter, CellRect(cell, y), static_cast<unsigned char>(value), digitFont);
     else if (cell.kind == CellKind::NoChar)
       painter.drawText(CellRect(cell, y), Qt::AlignCenter, QString(kMiddleDot));
   }
 
   void DrawRun(const std::vector<RowCell>& cells, std::size_t from, std::size_t to,
                const std::string& run, int y, const QColor& color) {
-    const QString chars = DecodeOnePerCharacter(run);
+    const QString chars = DecodeOnePerCharacter(impl.model.GetEncoding(), run);
     painter.setPen(color);
     const double baseline = y + impl.ascent;
     if (impl.gridExact && static_cast<std::size_t>(chars.size()) == to - from) {

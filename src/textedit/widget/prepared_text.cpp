@@ -4,7 +4,8 @@
 
 namespace tarsimo::textedit {
 
-PreparedText::PreparedText(int columns) : parts_(std::make_unique<Parts>()) {
+PreparedText::PreparedText(int columns, Encoding encoding) : parts_(std::make_unique<Parts>()) {
+  parts_->model.SetEncoding(encoding);
   parts_->layout.SetWidth(parts_->model, columns);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/codec.h"
 #include "common/cp936.h"
+#include "common/encoding.h"
 
 namespace tarsimo::textedit {
 
@@ -33,14 +34,35 @@ void AppendPiece(QString& out, std::string_view piece, std::size_t characters) {
   }
 }
 
+// UTF-8, character by character.
+QString DecodeUtf8(std::string_view bytes) {
+  const unsigned char* data = Bytes(bytes);
+  QString out;
+  out.reserve(static_cast<qsizetype>(bytes.size()));
+  for (std::size_t p = 0; p < bytes.size();) {
+    const std::size_t length = utf8::SequenceLength(data, bytes.size(), p);
+    if (length == 0) {
+      out += data[p] < 0x80 ? QChar(data[p]) : QChar(QChar::ReplacementCharacter);
+      ++p;
+      continue;
+    }
+    const char32_t c = utf8::CodePoint(data + p, length);
+    out += c <= 0xFFFF ? QChar(static_cast<char16_t>(c)) : QChar(QChar::ReplacementCharacter);
+    p += length;
+  }
+  return out;
+}
+
 }  // namespace
 
-QString DecodeOnePerCharacter(std::string_view bytes) {
+QString DecodeOnePerCharacter(Encoding encoding, std::string_view bytes) {
   const unsigned char* data = Bytes(bytes);
   bool ascii = true;
   for (unsigned char b : bytes)
     ascii = ascii && b < 0x80;
-  if (ascii) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (ascii || encoding == Encoding::kLatin1)
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (encoding == Encoding::kUtf8) return DecodeUtf8(bytes);
 
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
@@ -62,11 +84,11 @@ QString DecodeOnePerCharacter(std::string_view bytes) {
   return out;
 }
 
-std::size_t CountCharacters(std::string_view bytes) {
+std::size_t CountCharacters(Encoding encoding, std::string_view bytes) {
   const unsigned char* data = Bytes(bytes);
   std::size_t count = 0;
   for (std::size_t p = 0; p < bytes.size(); ++count)
-    p += cp936::CharLengthAt(data, bytes.size(), p);
+    p += CharLengthAt(encoding, data, bytes.size(), p);
   return count;
 }
 

@@ -93,15 +93,6 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
 
 class CommandsTest : public MainFormTest {
  protected:
-  // `bytes` arrive from the device on Com1 and are shown.
-  void Arrive(const std::string& bytes) {
-    const std::int32_t before = form->RecvCount;
-    Device(1).write(QByteArray::fromStdString(bytes));
-    ASSERT_TRUE(WaitUntil([&] {
-      return form->RecvCount == before + static_cast<std::int32_t>(bytes.size());
-    })) << "arrival of "
-        << bytes;
-  }
   textedit::ByteTextEdit* View() const { return form->Memo_Show; }
 };
 

@@ -36,10 +36,7 @@ class ReceiveWindowTest : public MainFormTest {
  protected:
   // Writes `bytes` as one piece and waits until the window has counted them.
   void Arrive(std::string_view bytes) {
-    const std::int32_t before = form->RecvCount;
-    Device(1).write(Bytes(bytes));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return form->RecvCount == before + static_cast<std::int32_t>(bytes.size()); }));
+    MainFormTest::Arrive(bytes);
     RunEventsFor(30ms);  // the view refreshes once per turn of the event loop
   }
   QImage ViewPicture() { return form->Memo_Show->grab().toImage(); }

@@ -15,12 +15,7 @@ class TimestampsWindowTest : public MainFormTest {
   // `bytes` arrive as one piece at 08:30:0n.n00 and are counted.
   void ArriveAt(int n, const std::string& bytes) {
     now = QDateTime(QDate(2026, 12, 21), QTime(8, 30, n, 100 * n));
-    const std::int32_t before = form->RecvCount;
-    Device(1).write(QByteArray::fromStdString(bytes));
-    ASSERT_TRUE(WaitUntil([&] {
-      return form->RecvCount == before + static_cast<std::int32_t>(bytes.size());
-    })) << "arrival of "
-        << bytes;
+    Arrive(bytes);
   }
   static std::string At(int n) {
     const char digit = static_cast<char>('0' + n);

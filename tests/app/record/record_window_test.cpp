@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,7 +23,7 @@
 #include "textedit/widget/byte_text_edit.h"
 
 #ifndef TARSIMO_RECORD_FLOOD_MIB
-#define TARSIMO_RECORD_FLOOD_MIB 64
+#define TARSIMO_RECORD_FLOOD_MIB 256
 #endif
 
 namespace tarsimo::app::testing {
@@ -39,6 +40,14 @@ QByteArray FileBytes(const QString& path) {
 
 QByteArray Sha256(const QByteArray& bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Read in pieces, so a large recording is not held twice in memory.
+QByteArray FileSha256(const QString& path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return {};
+  return hash.result().toHex();
 }
 
 // Writes `bytes` to the device's master in pieces until done or `stop` is set; the
@@ -77,11 +86,7 @@ class RecordWindowTest : public MainFormTest {
     });
     form->RecordAction->trigger();
   }
-  void Arrive(const QByteArray& bytes) {
-    const std::int32_t before = form->RecvCount;
-    Device(1).write(bytes);
-    ASSERT_TRUE(WaitUntil([&] { return form->RecvCount == before + bytes.size(); }));
-  }
+  void Arrive(const QByteArray& bytes) { MainFormTest::Arrive(bytes.toStdString()); }
   QString EntryText() {
     emit form->MainMenu1->File->aboutToShow();
     return form->RecordAction->text();
@@ -146,9 +151,9 @@ TEST_F(RecordWindowTest, AFloodIsRecordedByteForByteWhileTheViewChangesMode) {
   EXPECT_EQ(EntryText().toStdString(), "开始记录(&R)…");
   EXPECT_EQ(form->StatusBar->PanelText(3).toStdString(),
             ("记录已停止：" + path + "，" + QString::number(flood.size()) + " 字节").toStdString());
-  const QByteArray recorded = FileBytes(path);
-  EXPECT_EQ(recorded.size(), flood.size());
-  EXPECT_EQ(Sha256(recorded), Sha256(flood));
+  EXPECT_EQ(QFileInfo(path).size(), flood.size());
+  const QByteArray recorded = FileSha256(path);
+  EXPECT_EQ(recorded, Sha256(flood));
 
   // The view goes on as before.
   form->CB_HexGet->setChecked(false);
@@ -157,7 +162,7 @@ TEST_F(RecordWindowTest, AFloodIsRecordedByteForByteWhileTheViewChangesMode) {
   form->Btn_ClearView->click();
   Arrive("tail");
   EXPECT_EQ(form->Memo_Show->Text(), "tail");
-  EXPECT_EQ(FileBytes(path), recorded) << "a stopped recording takes nothing more";
+  EXPECT_EQ(FileSha256(path), recorded) << "a stopped recording takes nothing more";
 }
 
 TEST_F(RecordWindowTest, AnExistingFileIsAppendedToOrReplacedOnlyAsTheUserAnswers) {

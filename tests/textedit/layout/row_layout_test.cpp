@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "textedit/layout/row_layout.h"
@@ -231,16 +232,23 @@ TEST(RowLayout, RowsMeasuredInSlicesEqualAFullScan) {
     void SelectionChanged() override {}
   };
   const std::string alphabet[] = {
-      "A", "B", " ", "\t", "\r", "\n", "\r\n", "\xD6", "\xD6\xD0", "\x01", std::string(300, 'x')};
-  for (std::size_t limit : {std::size_t{0}, std::size_t{40}, std::size_t{5000}}) {
+      "A",    "B",        " ",    "\t",           "\r",       "\n",   "\r\n",
+      "\xD6", "\xD6\xD0", "\x01", "\xE4\xB8\xAD", "\xC3\xA9", "\xE9", std::string(300, 'x')};
+  const std::pair<Encoding, std::size_t> runs[] = {{Encoding::kGb18030, 0},
+                                                   {Encoding::kGb18030, 40},
+                                                   {Encoding::kGb18030, 5000},
+                                                   {Encoding::kUtf8, 40},
+                                                   {Encoding::kLatin1, 40}};
+  for (const auto& [encoding, limit] : runs) {
     ByteTextModel model;
+    model.SetEncoding(encoding);
     RowLayout layout;
     Listener listener;
     listener.model = &model;
     listener.layout = &layout;
     listener.limit = limit;
     model.SetListener(&listener);
-    std::mt19937 random(static_cast<unsigned>(limit) + 7);
+    std::mt19937 random(static_cast<unsigned>(limit) + static_cast<unsigned>(encoding));
     auto piece = [&] {
       std::string s;
       const int n = static_cast<int>(random() % 30);
@@ -251,7 +259,8 @@ TEST(RowLayout, RowsMeasuredInSlicesEqualAFullScan) {
     model.SetText(piece() + piece() + piece());
     layout.StartMeasuring(model, 9);
     for (int step = 0; step < 1200; ++step) {
-      const std::string where = "limit " + std::to_string(limit) + " step " + std::to_string(step);
+      const std::string where = "encoding " + std::to_string(static_cast<int>(encoding)) +
+                                " limit " + std::to_string(limit) + " step " + std::to_string(step);
       if (model.Size() > 40000) model.RemovePrefix(20000);
       switch (random() % 8) {
         case 0:

@@ -75,17 +75,27 @@ TEST_F(WidgetTest, LargeTextRowsMeasuredInSlicesEqualAFullRewrap) {
   for (int i = 0; lines.size() <= ByteTextEdit::kQuickRewrapBytes; ++i)
     lines += std::string(static_cast<std::size_t>(i % 300), 'a') + kZhong + "\t|\r\n";
   const std::string longLine(ByteTextEdit::kQuickRewrapBytes + 4096, 'b');
+  std::string utf8Line;  // 中 (three bytes, two cells), é (two bytes, one cell) and ASCII
+  while (utf8Line.size() <= ByteTextEdit::kQuickRewrapBytes)
+    utf8Line +=
+        "\xE4\xB8\xAD\xC3\xA9"
+        "abc";
   struct Case {
     const char* name;
     const std::string* text;
+    Encoding encoding;
     bool resize;  // else: typing in the middle
   };
-  const Case cases[] = {{"lines, a new width", &lines, true},
-                        {"one long line, a new width", &longLine, true},
-                        {"one long line, typing in its middle", &longLine, false}};
+  const Case cases[] = {
+      {"lines, a new width", &lines, Encoding::kGb18030, true},
+      {"one long line, a new width", &longLine, Encoding::kGb18030, true},
+      {"one long line, typing in its middle", &longLine, Encoding::kGb18030, false},
+      {"one long UTF-8 line, a new width", &utf8Line, Encoding::kUtf8, true},
+      {"one long UTF-8 line, typing in its middle", &utf8Line, Encoding::kUtf8, false}};
   for (const Case& c : cases) {
     edit.SetText("");  // so that the width follows at once
     edit.resize(400, 200);
+    edit.SetEncoding(c.encoding);
     QApplication::processEvents();
     edit.SetText(*c.text);
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit.RowsMeasured(); }, 60000)) << c.name;
@@ -113,6 +123,7 @@ TEST_F(WidgetTest, LargeTextRowsMeasuredInSlicesEqualAFullRewrap) {
     for (std::uint64_t row = 0; row < full.RowCount(); row += 997)
       ASSERT_EQ(edit.RowStart(row), full.RowStart(edit.Model(), row)) << c.name << " row " << row;
   }
+  edit.SetEncoding(Encoding::kGb18030);
 }
 
 TEST_F(WidgetTest, FollowsNewTextAtTheEndAndKeepsThePlaceOtherwise) {
