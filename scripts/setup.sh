@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev libudev-dev
   qt6-l10n-tools  # lupdate and lrelease: the English catalogue and its test
   libgtest-dev libgmock-dev
+  qt6-charts-dev  # the plot benchmark's comparison with Qt Charts
   fonts-wqy-zenhei
   unrtf libreoffice-writer-nogui  # reading saved views back in the tests
   libicu-dev
   xvfb openbox libx11-dev
+  ser2net  # network serial ports are tested against it
   gdb  # the stacks of a program under test that does not end
   dpkg-dev lintian appstream desktop-file-utils wmctrl
 )

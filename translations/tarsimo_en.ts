@@ -562,6 +562,10 @@ When the view is full, its oldest whole lines are dropped.</translation>
         <translation>&amp;Latin-1 (ISO 8859-1)</translation>
     </message>
     <message>
+        <source>绘图(&amp;P)…</source>
+        <translation>&amp;Plot...</translation>
+    </message>
+    <message>
         <source>所选内容过大（%1 MB），未复制到剪贴板；可用“保存显示数据”保存</source>
         <translation>The selection is too large (%1 MB) and was not copied to the clipboard; use “Save view” to save it</translation>
     </message>
@@ -572,6 +576,152 @@ When the view is full, its oldest whole lines are dropped.</translation>
     <message>
         <source>正在查找…</source>
         <translation>Searching…</translation>
+    </message>
+</context>
+<context>
+    <name>tarsimo::plot::PlotWindow</name>
+    <message>
+        <source>绘图</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>时间（秒）</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>样本序号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>Y 自动</source>
+        <translation>Auto Y</translation>
+    </message>
+    <message>
+        <source>每条曲线保留的样本数</source>
+        <translation>Samples kept per curve</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>导出 PNG…</source>
+        <translation>Export PNG...</translation>
+    </message>
+    <message>
+        <source>X 轴：</source>
+        <translation>X axis:</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>保留样本：</source>
+        <translation>Keep:</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>跳过 %1 行</source>
+        <translation>Lines skipped: %1</translation>
+    </message>
+    <message>
+        <source>无法生成图片</source>
+        <translation>the picture could not be made</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>导出 PNG</source>
+        <translation>Export PNG</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>列 %1</source>
+        <translation>Column %1</translation>
+    </message>
+</context>
+<context>
+    <name>tarsimo::port::NetHints</name>
+    <message>
+        <source>波特率</source>
+        <translation>baud rate</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>data bits</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>parity</translation>
+    </message>
+    <message>
+        <source>流控</source>
+        <translation>flow control</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>stop bits</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>找不到网络端口 %1 的主机。</source>
+        <translation>The host of the network port %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 拒绝了连接（服务器未运行或端口号不对）。</source>
+        <translation>The network port %1 refused the connection (its server is not running, or the port number is wrong).</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 在 %2 秒内没有应答。</source>
+        <translation>The network port %1 did not answer within %2 seconds.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 的服务器关闭了连接（端口可能正被别人使用）。</source>
+        <translation>The server of the network port %1 closed the connection (someone else may be using the port).</translation>
+    </message>
+    <message>
+        <source>%1 不接受 RFC 2217 串口控制；只传字节请用 tcp:// 地址。</source>
+        <translation>%1 does not take RFC 2217 serial port control; for bytes only, use a tcp:// address.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1：%2</source>
+        <translation>Network port %1: %2</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 不接受%2 %3。</source>
+        <translation>The network port %1 does not take %2 %3.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 不接受%2 %3，答复为 %4。</source>
+        <translation>The network port %1 does not take %2 %3; it answered %4.</translation>
+    </message>
+    <message>
+        <source>网络端口地址 %1 格式不对，应为 rfc2217://主机:端口 或 tcp://主机:端口。</source>
+        <translation>The network port address %1 is malformed; write rfc2217://host:port or tcp://host:port.</translation>
     </message>
 </context>
 <context>
@@ -661,6 +811,14 @@ When the view is full, its oldest whole lines are dropped.</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>或输入网络端口：rfc2217://主机:端口 或 tcp://主机:端口</source>
+        <translation>Or type a network port: rfc2217://host:port or tcp://host:port</translation>
+    </message>
+    <message>
+        <source>网络端口地址 %1 格式不对，应为 rfc2217://主机:端口 或 tcp://主机:端口。</source>
+        <translation>The network port address %1 is malformed; write rfc2217://host:port or tcp://host:port.</translation>
     </message>
 </context>
 <context>

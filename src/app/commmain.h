@@ -80,6 +80,12 @@ namespace tarsimo::transmit {
 class AutoSendTimer;
 class Sender;
 }  // namespace tarsimo::transmit
+namespace tarsimo::plot {
+class PlotWindow;
+}
+namespace tarsimo::port {
+class ReceiveFanout;
+}
 
 namespace tarsimo::app {
 
@@ -166,6 +172,9 @@ class TMainForm : public QMainWindow {
   std::uint64_t RecordedBytes() const;
   // The system information dialog, modal.
   void ShowSystemInfo();
+  // 视图 → 绘图: shows the plot window, made and fed from the port at the first use.
+  void PlotClick();
+  plot::PlotWindow* Plot() const { return plotWindow_; }
 
   // ---- Port box
   void ComPortInit();
@@ -313,6 +322,9 @@ class TMainForm : public QMainWindow {
   void AddRecordEntry(QMenu* menu);
   void RefreshRecordEntry();
   void RecordFailed(int errorNumber);
+  // The port's takers of the received bytes (the recording, the plot).
+  port::ReceiveFanout& ReceiveTakers();
+  void AddPlotEntry(QMenu* menu);
   void BuildReceiver();
   void BuildSender();
   void EndSendsAtClose();
@@ -340,6 +352,10 @@ class TMainForm : public QMainWindow {
   std::shared_ptr<record::FileRecorder> recorder_;
   QString recordPath_;
   QString recordFolder_;  // the folder last chosen for a recording during this run
+  std::shared_ptr<port::ReceiveFanout> receiveTakers_;
+  plot::PlotWindow* plotWindow_ = nullptr;
+  settings::AddedSetting<std::int32_t>* plotAxisSetting_ = nullptr;
+  settings::AddedSetting<std::int32_t>* plotSamplesSetting_ = nullptr;
   std::unique_ptr<transmit::Sender> sender_;
   std::unique_ptr<transmit::AutoSendTimer> autoSend_;
   std::unique_ptr<SendFileLoading> fileLoading_;

@@ -8,6 +8,7 @@
 
 #include "app/commmain.h"
 #include "app/main_menu.h"
+#include "plot/window/plot_window.h"
 #include "receive/find_dialog.h"
 #include "settings/added_settings.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -45,6 +46,7 @@ void TMainForm::SetViewEncoding(Encoding encoding) {
   Memo_Show->SetEncoding(encoding);
   SendMemo->SetEncoding(encoding);
   FindDialog1->SetEncoding(encoding);
+  if (plotWindow_) plotWindow_->SetEncoding(encoding);
   encodingSetting_->Set(std::string(EncodingName(encoding)));
   if (encodingEntries_ == nullptr) return;
   for (QAction* entry : encodingEntries_->actions())

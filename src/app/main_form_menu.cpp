@@ -35,6 +35,7 @@ void TMainForm::BuildMenu() {
   timestampsEntry_ = MainMenu::AddChoice(m.View, tr("时间戳(&T)"));
   command(m.View, tr("接收区容量(&M)…"), &TMainForm::ChooseReceiveCapacity);
   AddEncodingMenu(m.View);
+  AddPlotEntry(m.View);
   m.View->addSeparator();
   command(m.View, tr("计数复位(&R)"), &TMainForm::Btn_CountResetClick);
 

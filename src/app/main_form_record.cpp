@@ -17,6 +17,7 @@
 #include "app/commmain.h"
 #include "app/main_menu.h"
 #include "common/error_display.h"
+#include "port/receive_fanout.h"
 #include "record/file_recorder.h"
 
 namespace tarsimo::app {
@@ -116,14 +117,14 @@ void TMainForm::StartRecording(const QString& path, record::FileRecorder::Mode m
   }
   recorder_ = std::move(recorder);
   recordPath_ = path;
-  ComPort1->SetReceiveSink(recorder_);
+  ReceiveTakers().Add(recorder_);
   RefreshRecordEntry();
   ShowNotice(tr("开始记录：%1").arg(QDir::toNativeSeparators(path)));
 }
 
 void TMainForm::StopRecording() {
   if (!recorder_) return;
-  ComPort1->SetReceiveSink(nullptr);
+  ReceiveTakers().Remove(recorder_.get());
   recorder_->Stop();
   const std::uint64_t written = recorder_->Written();
   recorder_.reset();
@@ -134,7 +135,7 @@ void TMainForm::StopRecording() {
 void TMainForm::RecordFailed(int errorNumber) {
   // Only the recorder in use fails with a notice: a failed one takes nothing more.
   if (!recorder_ || !recorder_->Failed()) return;
-  ComPort1->SetReceiveSink(nullptr);
+  ReceiveTakers().Remove(recorder_.get());
   recorder_->Stop();
   const std::uint64_t written = recorder_->Written();
   recorder_.reset();

@@ -4,8 +4,12 @@
 #include <QTimer>
 #include <chrono>
 
+#include "net_hints.h"
+#include "net_link.h"
 #include "open_outcome.h"
+#include "port/net_address.h"
 #include "port_session.h"
+#include "port_thread.h"
 #include "port_worker.h"
 #include "receive_buffer.h"
 #include "tty_control.h"
@@ -28,6 +32,7 @@ struct TApdComPort::Impl {
 
   bool isOpen() const { return session && session->deviceOpen.load(); }
   void open(std::string devicePath = {});
+  LinkFactory linkFor(const std::string& devicePath, const tty::LineRequest& request) const;
   void close();
   void reopenIfOpen();
   bool reapVanished();
@@ -37,7 +42,7 @@ struct TApdComPort::Impl {
   void writeBytes(const char* data, std::size_t n);
   void setInput(InputLines lines);
   template <class F>
-  bool onOpenWorker(F f);
+  bool onOpenLink(F f);
   std::uint8_t readByteSlow();
   WorkerNotices noticesFor(std::uint64_t id);
 
@@ -108,8 +113,8 @@ void TApdComPort::Impl::open(std::string devicePath) {
 
   const tty::LineRequest request{baud, parity, dataBits, stopBits, hardwareFlow};
   auto newSession = std::make_shared<PortSession>(++lastSessionId, sinkSlot);
-  auto newThread = std::make_unique<PortThread>(newSession, noticesFor(newSession->id), devicePath,
-                                                request, LineSetup{modemLines, output});
+  auto newThread = std::make_unique<PortThread>(newSession, noticesFor(newSession->id),
+                                                linkFor(devicePath, request));
   const OpenOutcome outcome = newThread->startAndOpen();
   if (outcome.kind != OpenOutcome::Kind::Opened) throwOpenFailure(outcome);
   received.clear();
@@ -126,14 +131,35 @@ void TApdComPort::Impl::setInput(InputLines lines) {
   if (!destroying) emit q.LinesChanged();
 }
 
-// Runs f(LineControl&) on the connection's thread while the port is open; the line
-// operations need nothing of the worker but that interface.
+// Runs f(LineControl&) on the link's thread while the port is open; the line
+// operations need nothing of the link but that interface.
 template <class F>
-bool TApdComPort::Impl::onOpenWorker(F f) {
+bool TApdComPort::Impl::onOpenLink(F f) {
   reapVanished();
   if (!isOpen()) return false;
   session->postToWorker(std::move(f));
   return true;
+}
+
+LinkFactory TApdComPort::Impl::linkFor(const std::string& devicePath,
+                                       const tty::LineRequest& request) const {
+  if (!LooksLikeNetAddress(devicePath)) {
+    return [devicePath, request, lines = LineSetup{modemLines, output}](
+               std::shared_ptr<PortSession> s, WorkerNotices n) {
+      return std::make_unique<PortWorker>(std::move(s), std::move(n), devicePath, request, lines);
+    };
+  }
+  const std::optional<NetAddress> address = ParseNetAddress(devicePath);
+  if (!address) {
+    EBadId failure;
+    failure.setHint(MalformedAddressHint(devicePath));
+    throw failure;
+  }
+  return [address = *address, devicePath, request, lines = output](std::shared_ptr<PortSession> s,
+                                                                   WorkerNotices n) {
+    return std::make_unique<NetLink>(std::move(s), std::move(n), address, devicePath, request,
+                                     lines);
+  };
 }
 
 void TApdComPort::Impl::close() {
@@ -184,7 +210,7 @@ void TApdComPort::Impl::deliver(std::uint64_t id) {
     bool resumeReader = false;
     received.commit(
         current->staging.takeInto(received.appendArea(), received.room(), &resumeReader));
-    if (resumeReader) current->postToWorker([](PortWorker& w) { w.resumeReading(); });
+    if (resumeReader) current->postToWorker([](PortLink& w) { w.resumeReading(); });
     const auto count = static_cast<std::uint16_t>(received.size());
     if (count > 0 && handler) {
       // A copy runs, so that a handler may replace itself.
@@ -256,7 +282,7 @@ void TApdComPort::Impl::writeBytes(const char* data, std::size_t n) {
   if (!session) return;
   bool wakeWorker = false;
   if (!session->output.tryQueue(data, n, &wakeWorker)) throw EOutputBufferTooSmall();
-  if (wakeWorker) session->postToWorker([](PortWorker& w) { w.drainOutput(); });
+  if (wakeWorker) session->postToWorker([](PortLink& w) { w.drainOutput(); });
 }
 
 std::uint8_t TApdComPort::Impl::readByteSlow() {
@@ -353,20 +379,20 @@ bool TApdComPort::Dtr() const {
 }
 void TApdComPort::SetDtr(bool raised) {
   impl_->output.dtr = raised;
-  impl_->onOpenWorker([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
+  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
 }
 bool TApdComPort::Rts() const {
   return impl_->output.rts;
 }
 void TApdComPort::SetRts(bool raised) {
   impl_->output.rts = raised;
-  impl_->onOpenWorker([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
+  impl_->onOpenLink([lines = impl_->output](LineControl& c) { c.SetOutputLines(lines); });
 }
 bool TApdComPort::PulseLines(std::chrono::milliseconds length) {
-  return impl_->onOpenWorker([length](LineControl& c) { c.PulseOutputLines(length); });
+  return impl_->onOpenLink([length](LineControl& c) { c.PulseOutputLines(length); });
 }
 bool TApdComPort::SendBreak(std::chrono::milliseconds length) {
-  return impl_->onOpenWorker([length](LineControl& c) { c.SendBreak(length); });
+  return impl_->onOpenLink([length](LineControl& c) { c.SendBreak(length); });
 }
 InputLines TApdComPort::Lines() const {
   return impl_->input;

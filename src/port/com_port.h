@@ -69,6 +69,19 @@
 //   whatever the user-interface thread does with it (or not yet). The sink stays
 //   through closes and reopens until it is replaced; each close (a vanished device
 //   included) tells it, on the user-interface thread, once the worker has ended.
+// - A device path that begins with rfc2217:// or tcp:// is a network serial port
+//   (port/net_address.h): the worker holds a TCP connection in place of the
+//   device, and everything above (triggers, output buffer, vanishing) is as with a
+//   device. Over rfc2217:// the line settings and the flow control go to the
+//   server as telnet COM-PORT-OPTION commands and its answers are checked (a
+//   setting it does not take raises EPortIO, as a refused local setting does);
+//   DTR and RTS, the pulse and the break go the same way, and the server's
+//   modem-state notices are the input lines (unknown until the first). Over
+//   tcp:// bytes pass as they are; the input lines stay unknown and the line
+//   operations do nothing. A malformed address and an unknown host raise EBadId; a
+//   refused connection and a server that does not answer within 5 s raise EPortIO;
+//   each failure's hint names the address. The lost connection is a vanished
+//   device; closing asks the server to purge both directions.
 // - Line settings and ComNumber written on a closed port are only stored and take
 //   effect at the next opening; writing the value a property has does nothing. A
 //   changed value on an open port closes and reopens it (this program always

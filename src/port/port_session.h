@@ -13,11 +13,12 @@
 
 #include "output_buffer.h"
 #include "port/receive_sink.h"
+#include "port_link.h"
 #include "staging_queue.h"
 
 namespace tarsimo::port {
 
-class PortWorker;
+class PortLink;
 
 // Where the worker hands the received bytes besides the staging queue; one for the
 // port's life, shared by its sessions, so that a sink follows the port through
@@ -53,29 +54,26 @@ struct PortSession {
   // False once the device has vanished (set by the worker) or the port closes.
   std::atomic<bool> deviceOpen{true};
 
-  // Runs f(worker) on the worker's thread unless the worker has already ended.
+  // Runs f(link) on the link's thread unless the link has already ended.
   template <class F>
   void postToWorker(F f) {
     std::lock_guard lock(workerMutex_);
     if (worker_ == nullptr) return;
     QMetaObject::invokeMethod(
-        workerObject_, [w = worker_, f = std::move(f)] { f(*w); }, Qt::QueuedConnection);
+        worker_, [w = worker_, f = std::move(f)] { f(*w); }, Qt::QueuedConnection);
   }
-  void attachWorker(PortWorker* worker, QObject* asObject) {
+  void attachWorker(PortLink* worker) {
     std::lock_guard lock(workerMutex_);
     worker_ = worker;
-    workerObject_ = asObject;
   }
   void detachWorker() {
     std::lock_guard lock(workerMutex_);
     worker_ = nullptr;
-    workerObject_ = nullptr;
   }
 
  private:
   std::mutex workerMutex_;
-  PortWorker* worker_ = nullptr;
-  QObject* workerObject_ = nullptr;
+  PortLink* worker_ = nullptr;
 };
 
 }  // namespace tarsimo::port

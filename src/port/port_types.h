@@ -61,6 +61,7 @@ struct AppliedSettings {
   bool rts = false;
   bool hardwareFlow = false;  // RTS/CTS
   bool pseudoTerminal = false;
+  bool network = false;  // a network serial port; devicePath is its address
 };
 
 // The device chosen in the port-choice dialog.

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/file.h>
 
+#include <QThread>
 #include <cerrno>
 #include <optional>
 
@@ -43,8 +44,13 @@ OpenOutcome outcomeOfQtOpenFailure(const QSerialPort& port, const std::string& d
 
 }  // namespace
 
-PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices, LineSetup lines)
-    : session_(std::move(session)), notices_(std::move(notices)), lines_(std::move(lines)) {
+PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices,
+                       std::string devicePath, tty::LineRequest request, LineSetup lines)
+    : session_(std::move(session)),
+      notices_(std::move(notices)),
+      devicePath_(std::move(devicePath)),
+      request_(request),
+      lines_(std::move(lines)) {
   port_.setReadBufferSize(kSerialReadBuffer);
   connect(&port_, &QSerialPort::readyRead, this, &PortWorker::readFromDevice);
   connect(&port_, &QSerialPort::bytesWritten, this,
@@ -70,7 +76,9 @@ PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notic
 
 PortWorker::~PortWorker() = default;
 
-OpenOutcome PortWorker::open(const std::string& devicePath, const tty::LineRequest& request) {
+OpenOutcome PortWorker::open() {
+  const std::string& devicePath = devicePath_;
+  const tty::LineRequest& request = request_;
   port_.setPortName(QString::fromStdString(devicePath));
   if (!port_.open(QIODevice::ReadWrite)) return outcomeOfQtOpenFailure(port_, devicePath);
 
@@ -255,44 +263,6 @@ void PortWorker::readInputLines() {
   if (now == input_) return;
   input_ = now;
   if (notices_.inputLines) notices_.inputLines(now);
-}
-
-PortThread::PortThread(std::shared_ptr<PortSession> session, WorkerNotices notices,
-                       std::string devicePath, tty::LineRequest request, LineSetup lines)
-    : session_(std::move(session)),
-      notices_(std::move(notices)),
-      devicePath_(std::move(devicePath)),
-      request_(request),
-      lines_(std::move(lines)) {}
-
-OpenOutcome PortThread::startAndOpen() {
-  start();
-  if (!isRunning() && !isFinished())  // the system gave no thread
-    return OpenOutcome::failure(OpenOutcome::Kind::SystemError, systemMessage(EAGAIN));
-  std::unique_lock lock(openedMutex_);
-  openedSignal_.wait(lock, [this] { return opened_; });
-  const OpenOutcome outcome = outcome_;
-  lock.unlock();
-  if (outcome.kind != OpenOutcome::Kind::Opened) wait();
-  return outcome;
-}
-
-void PortThread::run() {
-  PortWorker worker(session_, notices_, lines_);
-  OpenOutcome outcome = worker.open(devicePath_, request_);
-  const bool ok = outcome.kind == OpenOutcome::Kind::Opened;
-  // Attached before the opening is reported, so that no early wake-up is lost.
-  if (ok) session_->attachWorker(&worker, &worker);
-  {
-    std::lock_guard lock(openedMutex_);
-    outcome_ = std::move(outcome);
-    opened_ = true;
-  }
-  openedSignal_.notify_all();
-  if (!ok) return;
-  exec();
-  session_->detachWorker();
-  worker.shutDown();
 }
 
 }  // namespace tarsimo::port

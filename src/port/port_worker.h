@@ -10,32 +10,20 @@
 
 #include <QObject>
 #include <QSerialPort>
-#include <QThread>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "line_mode_keeper.h"
 #include "open_outcome.h"
-#include "port/control_lines.h"
 #include "port/modem_lines.h"
+#include "port_link.h"
 #include "port_session.h"
 #include "tty_control.h"
 
 namespace tarsimo::port {
-
-// What the worker tells the user-interface thread; all are called on the worker's
-// thread and must only post.
-struct WorkerNotices {
-  std::function<void()> dataWaiting;
-  std::function<void()> vanished;
-  // The input lines as read at the opening and at every change after it.
-  std::function<void(InputLines)> inputLines;
-};
 
 // How the worker reaches the control lines, and how it drives them at the opening.
 struct LineSetup {
@@ -43,20 +31,21 @@ struct LineSetup {
   OutputLines output;
 };
 
-class PortWorker : public QObject, public LineControl {
+class PortWorker : public PortLink {
   Q_OBJECT
 
  public:
   static constexpr std::chrono::milliseconds kInputLinesPeriod{20};
 
-  PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices, LineSetup lines);
+  PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notices, std::string devicePath,
+             tty::LineRequest request, LineSetup lines);
   ~PortWorker() override;
 
-  OpenOutcome open(const std::string& devicePath, const tty::LineRequest& request);
-  void drainOutput();
-  void resumeReading();
+  OpenOutcome open() override;
+  void drainOutput() override;
+  void resumeReading() override;
   // Discards what the device and the serial port object still hold, and closes.
-  void shutDown();
+  void shutDown() override;
 
   void SetOutputLines(OutputLines lines) override;
   void PulseOutputLines(std::chrono::milliseconds length) override;
@@ -76,6 +65,8 @@ class PortWorker : public QObject, public LineControl {
 
   std::shared_ptr<PortSession> session_;
   WorkerNotices notices_;
+  std::string devicePath_;
+  tty::LineRequest request_;
   QSerialPort port_;
   QTimer lineWatch_;
   tty::LineModeKeeper lineMode_;
@@ -86,30 +77,6 @@ class PortWorker : public QObject, public LineControl {
   InputLines input_;
   bool hardwareFlow_ = false;
   bool running_ = false;
-};
-
-// The port's thread: opens the device, reports the outcome, runs the worker's
-// event loop until quit() (a close or the device vanishing), then shuts down.
-class PortThread : public QThread {
- public:
-  PortThread(std::shared_ptr<PortSession> session, WorkerNotices notices, std::string devicePath,
-             tty::LineRequest request, LineSetup lines);
-  // Starts the thread and waits for the opening; after a failure the thread has ended.
-  OpenOutcome startAndOpen();
-
- protected:
-  void run() override;
-
- private:
-  std::shared_ptr<PortSession> session_;
-  WorkerNotices notices_;
-  std::string devicePath_;
-  tty::LineRequest request_;
-  LineSetup lines_;
-  OpenOutcome outcome_;
-  std::mutex openedMutex_;
-  std::condition_variable openedSignal_;
-  bool opened_ = false;
 };
 
 }  // namespace tarsimo::port

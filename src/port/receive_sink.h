@@ -16,6 +16,9 @@ class ReceiveSink {
   // The user-interface thread, when the port has closed (by a close or a vanished
   // device): everything received so far reaches its destination before it returns.
   virtual void PortClosed() = 0;
+  // Where a taker added to a running port (receive_fanout.h) comes in: the last byte
+  // handed to the takers before it, or -1 when none has been since the port opened.
+  virtual void Joined(int lastByte) { static_cast<void>(lastByte); }
 };
 
 }  // namespace tarsimo::port

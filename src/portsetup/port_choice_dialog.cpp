@@ -3,8 +3,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "common/error_display.h"
+#include "port/net_address.h"
 
 namespace tarsimo::portsetup {
 
@@ -26,6 +30,7 @@ TComSelectForm::TComSelectForm(DeviceLister lister, QWidget* parent)
       lister_(std::move(lister)),
       devices_(lister_()),
       portList_(new QComboBox(this)),
+      address_(new QLineEdit(this)),
       ok_(new QPushButton(tr("OK"), this)) {
   setObjectName(QStringLiteral("ComSelectForm"));
   setWindowTitle(tr("Select Port"));
@@ -39,20 +44,48 @@ TComSelectForm::TComSelectForm(DeviceLister lister, QWidget* parent)
     portList_->addItem(OfferedDeviceText(device));
   portList_->setCurrentIndex(-1);
   layout->addWidget(portList_);
+  address_->setObjectName(QStringLiteral("NetworkAddress"));
+  address_->setPlaceholderText(tr("或输入网络端口：rfc2217://主机:端口 或 tcp://主机:端口"));
+  layout->addWidget(address_);
 
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
   ok_->setDefault(true);
   ok_->setEnabled(false);
-  connect(portList_, &QComboBox::currentIndexChanged, this,
-          [this](int index) { ok_->setEnabled(index >= 0); });
+  const auto enableOk = [this] {
+    ok_->setEnabled(portList_->currentIndex() >= 0 || !typedAddress().isEmpty());
+  };
+  connect(portList_, &QComboBox::currentIndexChanged, this, [this, enableOk](int index) {
+    if (index >= 0) address_->clear();
+    enableOk();
+  });
+  connect(address_, &QLineEdit::textChanged, this, [this, enableOk] {
+    if (!typedAddress().isEmpty()) portList_->setCurrentIndex(-1);
+    enableOk();
+  });
   buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
 }
 
+QString TComSelectForm::typedAddress() const {
+  return address_->text().trimmed();
+}
+
+void TComSelectForm::accept() {
+  const QString address = typedAddress();
+  if (!address.isEmpty() && !port::ParseNetAddress(address.toStdString())) {
+    ShowSystemMessage(
+        tr("网络端口地址 %1 格式不对，应为 rfc2217://主机:端口 或 tcp://主机:端口。").arg(address));
+    return;
+  }
+  QDialog::accept();
+}
+
 std::optional<port::PortChoice> TComSelectForm::Chosen() const {
+  if (const QString address = typedAddress(); !address.isEmpty())
+    return port::PortChoice{0, address.toStdString()};
   const int index = portList_->currentIndex();
   if (index < 0 || index >= static_cast<int>(devices_.size())) return std::nullopt;
   const OfferedDevice& device = devices_[static_cast<std::size_t>(index)];

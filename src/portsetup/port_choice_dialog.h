@@ -8,6 +8,10 @@
 // ENoPortSelected. Refresh lists the devices present anew while the dialog is open
 // (a device plugged in or pulled out): the device chosen stays chosen while it is
 // listed.
+// Below the list a field takes a network serial port's address instead
+// (rfc2217://host:port or tcp://host:port); typing there clears the list's choice
+// and picking a device clears the field. "OK" on a malformed address says so and
+// keeps the dialog open; whether the server answers the port tells when it opens.
 
 #include <QDialog>
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include "port/port_types.h"
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 
 namespace tarsimo::portsetup {
@@ -51,12 +56,18 @@ class TComSelectForm : public QDialog {
   std::optional<port::PortChoice> Chosen() const;
 
   QComboBox* PortList() const { return portList_; }
+  QLineEdit* AddressField() const { return address_; }
   QPushButton* OkButton() const { return ok_; }
 
+  void accept() override;
+
  private:
+  QString typedAddress() const;
+
   DeviceLister lister_;
   std::vector<OfferedDevice> devices_;
   QComboBox* portList_;
+  QLineEdit* address_;
   QPushButton* ok_;
 };
 

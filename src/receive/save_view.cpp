@@ -120,7 +120,9 @@ bool SaveViewAsRtf(const textedit::ByteTextModel& view, const QString& path,
     file.cancelWriting();
     return false;
   }
-  if (!file.commit()) throw ESaveStreamError();
+  // The last buffered block reaches the file only now; QSaveFile's commit does not
+  // see a write that fails at its own flush, so the flush is asked first.
+  if (!file.flush() || !file.commit()) throw ESaveStreamError();
   return true;
 }
 

@@ -14,6 +14,11 @@
 //   opened (another program probes it, as a modem manager does with a new
 //   adapter) is tried once a second for 20 seconds more. Failures are kept silent;
 //   then the watch waits for the next event.
+// - A network serial port (rfc2217:// or tcp://) has no hot-plug events: once a
+//   second, for as long as the watch lasts, its server is asked whether it takes
+//   connections (server_probe.h, without blocking the window), and when it does,
+//   the port opens on the address. A server that is down costs one refused or
+//   unanswered connection a second and no more.
 // - The watch ends when the port opens again (by itself or by the user), when the
 //   port number changes (the user picked another port), or when the choice is
 //   switched off. While the window wants the port closed (MayOpen false) nothing is
@@ -28,6 +33,7 @@
 
 #include "port/com_port.h"
 #include "reconnect/device_identity.h"
+#include "reconnect/server_probe.h"
 
 namespace tarsimo::reconnect {
 
@@ -47,6 +53,7 @@ class AutoReconnect : public QObject {
   static constexpr int kRetries = 10;
   static constexpr int kSlowRetryMs = 1000;
   static constexpr int kSlowRetries = 20;
+  static constexpr int kServerRetryMs = 1000;
 
   AutoReconnect(port::TApdComPort& port, HotplugWatch& watch, DevicePlaces places = {},
                 QObject* parent = nullptr);
@@ -66,6 +73,9 @@ class AutoReconnect : public QObject {
   void onVanished(const QString& devicePath);
   void onEvent();
   void attempt();
+  void attemptServer();
+  void onServerAnswer(bool reachable);
+  void open(std::string path);
   void endWatch();
 
   port::TApdComPort& port_;
@@ -75,6 +85,8 @@ class AutoReconnect : public QObject {
   bool enabled_ = false;
   std::optional<DeviceIdentity> opened_;  // of the device open now
   std::optional<DeviceIdentity> gone_;    // of the device watched for
+  bool goneServer_ = false;               // gone_ is a network serial port's address
+  ServerProbe probe_;
   std::uint16_t goneComNumber_ = 0;
   QString heldFolder_;
   QTimer retry_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "port/com_numbering.h"
+#include "port/net_address.h"
 #include "settings/com_device_map.h"
 #include "settings/ini_file.h"
 
@@ -20,6 +21,8 @@ std::optional<std::string> Resolve(std::uint16_t n, const std::vector<IniEntry>&
   if (n == 0) return std::nullopt;
   if (std::optional<std::string> mapped = PortsEntryValue(n, ports)) {
     std::error_code ec;
+    // A network address goes to the port as written; the port checks it.
+    if (port::LooksLikeNetAddress(*mapped)) return mapped;
     if (mapped->empty() || !std::filesystem::exists(*mapped, ec)) return std::nullopt;
     return mapped;
   }

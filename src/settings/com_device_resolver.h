@@ -4,7 +4,8 @@
 // no device, never fails: an unreadable settings file counts as one without a
 // "Ports" section. A path that a "Ports" entry names but that does not exist, and
 // an entry with an empty value, give nothing, like a number beyond the devices
-// present, so the port reports a missing device.
+// present, so the port reports a missing device. A network serial port's address
+// (rfc2217://host:port, tcp://host:port) is given as written.
 //
 // - ResolveComDevice reads the settings file and, when no entry maps the number,
 //   lists the devices present, each time it is asked: the port asks it when it

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -95,6 +96,56 @@ TEST(PortChoiceDialog, EnterOpensOnlyADevicePickedByTheUser) {
   EXPECT_TRUE(openAfterFirstEnter);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->devicePath, "/dev/ttyACM0");
+}
+
+// A typed network address stands instead of a listed device; a malformed one is
+// reported, naming it, and the dialog stays for a correction.
+TEST(PortChoiceDialog, TakesATypedNetworkAddressOnceItIsWellFormed) {
+  bool okEnabledByTyping = false;
+  bool listClearedByTyping = false;
+  int dialogVisits = 0;
+  QStringList messages;
+  ModalWatcher watcher([&](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      messages << box->text();
+      box->accept();
+      return;
+    }
+    auto* dialog = qobject_cast<TComSelectForm*>(modal);
+    if (dialog == nullptr) return;
+    if (++dialogVisits == 1) {
+      dialog->PortList()->setCurrentIndex(0);
+      dialog->AddressField()->setText(QStringLiteral("  rfc2217://rack-1:7001  "));
+      okEnabledByTyping = dialog->OkButton()->isEnabled();
+      listClearedByTyping = dialog->PortList()->currentIndex() == -1;
+      dialog->AddressField()->setText(QStringLiteral("tcp://rack-1"));
+      // Malformed: a message box, answered by this watcher once this answer has returned.
+      QTimer::singleShot(0, dialog->OkButton(), &QPushButton::click);
+      return;
+    }
+    // The message box is gone and the dialog stayed: a corrected address is taken.
+    dialog->AddressField()->setText(QStringLiteral("rfc2217://rack-1:7001"));
+    dialog->OkButton()->click();
+  });
+  const auto chosen = ChoosePort(kDevices);
+  EXPECT_TRUE(okEnabledByTyping);
+  EXPECT_TRUE(listClearedByTyping);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->comNumber, 0);
+  EXPECT_EQ(chosen->devicePath, "rfc2217://rack-1:7001");
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains("tcp://rack-1")) << messages.front().toStdString();
+}
+
+TEST(PortChoiceDialog, PickingADeviceClearsATypedAddress) {
+  TComSelectForm dialog(kDevices);
+  dialog.AddressField()->setText(QStringLiteral("tcp://rack-1:7001"));
+  dialog.PortList()->setCurrentIndex(2);
+  EXPECT_TRUE(dialog.AddressField()->text().isEmpty());
+  ASSERT_TRUE(dialog.Chosen());
+  EXPECT_EQ(dialog.Chosen()->devicePath, "/dev/ttyS4");
+  dialog.AddressField()->clear();
+  EXPECT_TRUE(dialog.OkButton()->isEnabled());
 }
 
 TEST(PortChoiceDialog, MarksTheSystemConsole) {

@@ -84,12 +84,16 @@ TEST(SaveView, FailedWriteLeavesTheOldFileAndNoHalfWrittenOne) {
     old.write("old content");
   }
   textedit::ByteTextModel view;
-  view.SetText(std::string(200000, 'x'));
-  {
-    // A file size limit makes every write past 4 KiB fail, as a full disk would.
+  // A file size limit makes every write past 4 KiB fail, as a full disk would: in the
+  // middle of a large document, and in the last block, which reaches the disk only
+  // when the file is committed.
+  for (const std::size_t size : {std::size_t{200000}, std::size_t{5000}}) {
+    SCOPED_TRACE(size);
+    view.SetText(std::string(size, 'x'));
     FileSizeLimit limit(4096);
     EXPECT_THROW(SaveViewAsRtf(view, path), ESaveStreamError);
   }
+  view.SetText(std::string(200000, 'x'));
   EXPECT_EQ(ReadAll(path), QByteArray("old content"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.rtf")});
   try {

@@ -86,6 +86,16 @@ TEST(ComDeviceResolver, ReadsThePortsSectionOfTheSettingsFile) {
                                               "\r\nCom2=" + (folder / "gone") + "\r\nCom4=\r\n");
 }
 
+TEST(ComDeviceResolver, NetworkAddressesAreGivenAsWrittenForThePortToCheck) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  const std::string settings = folder / "Tarsimo.INI";
+  WriteBytes(settings, "[Ports]\r\nCom3=rfc2217://rack.example:7001\r\nCom4=tcp://no-port\r\n");
+  EXPECT_EQ(ResolveComDevice(settings, 3), "rfc2217://rack.example:7001");
+  EXPECT_EQ(ResolveComDevice(settings, 4), "tcp://no-port");
+  EXPECT_EQ(ComDeviceSnapshot(settings).Resolve(3), "rfc2217://rack.example:7001");
+}
+
 TEST(ComDeviceResolver, ASnapshotAnswersEveryNumberFromTheOneReadingItWasMadeWith) {
   TempFolder folder;
   ASSERT_TRUE(folder.ok());
