@@ -7,14 +7,16 @@
 # bench_textedit grows the byte text edit to 1 GiB per shape in 8 blocks but times
 # (and paints after) only the first 200 appends of each block, without the
 # QPlainTextEdit baseline; bench_receive fills 256 MiB of view text per mode in
-# 64 MiB blocks, with 5 s of steady stream; bench_startup makes 10 starts of each
-# kind; bench_settings makes 3 starts and closes with a 100 MB settings file;
+# 64 MiB blocks, with 5 s of steady stream, after 3 s of each small-arrival
+# pattern; bench_operations runs the user's operations on a 256 MiB hex endless
+# line with 3 s of resizing; bench_startup makes 10 starts of each kind;
+# bench_settings makes 3 starts and closes with a 100 MB settings file;
 # bench_plot runs the plot window 10 s at 1,000 lines a second with 10,000 and with
 # 1,000,000 samples held per series (and Qt Charts beside it where it was built).
 # bench_net_port floods 32 MiB each way per path (local pty, ser2net).
 # --full runs each benchmark at its own full sizes (512 MiB flood; every append of
-# 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode), which
-# takes much longer.
+# 1 GiB per shape timed, with the baseline; 1 GiB of view text per mode; the
+# operations on 1 GiB in every mode), which takes much longer.
 # --build-dir DIR uses an already configured build folder instead of build/release
 # and builds only the benchmarks there.
 #
@@ -34,7 +36,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-benches=(bench_port bench_textedit bench_receive bench_startup bench_settings bench_plot bench_net_port)
+benches=(bench_port bench_textedit bench_receive bench_operations bench_startup bench_settings
+         bench_plot bench_net_port)
 if [ -z "$dir" ]; then
   "$top/scripts/setup.sh"
   "$top/scripts/build.sh" release >/dev/null
@@ -48,11 +51,13 @@ if [ $full -eq 1 ]; then
   net_port_args=()
   textedit_args=()
   receive_args=()
+  operations_args=(--mode all)
 else
   port_args=(--flood-mib 128)
   net_port_args=(--flood-mib 32)
   textedit_args=(--total 1G --blocks 8 --sample 200 --widgets ours)
   receive_args=(--total-mib 256 --block-mib 64 --steady-seconds 5)
+  operations_args=(--view-mib 256 --resize-seconds 3)
 fi
 startup_args=(--runs 10)
 
@@ -72,6 +77,7 @@ run() {
 run bench_port port/bench_port "${port_args[@]}"
 run bench_textedit textedit/bench_textedit "${textedit_args[@]}"
 run bench_receive receive/bench_receive "${receive_args[@]}"
+run bench_operations operations/bench_operations "${operations_args[@]}"
 run bench_startup startup/bench_startup "${startup_args[@]}"
 run bench_settings settings/bench_settings --runs 3
 run bench_plot plot/bench_plot --seconds 10 --surface both
@@ -83,6 +89,7 @@ echo
 {
   printf '| figure | value | unit | target | met? |\n|---|---:|---|---|---|\n'
   cat "$out"/bench_port.txt "$out"/bench_textedit.txt "$out"/bench_receive.txt \
+    "$out"/bench_operations.txt \
     "$out"/bench_startup.txt "$out"/bench_settings.txt "$out"/bench_plot.txt \
     "$out"/bench_plot_million.txt "$out"/bench_net_port.txt | awk '
     $1 == "figure:" {

@@ -565,6 +565,18 @@ When the view is full, its oldest whole lines are dropped.</translation>
         <source>绘图(&amp;P)…</source>
         <translation>&amp;Plot...</translation>
     </message>
+    <message>
+        <source>所选内容过大（%1 MB），未复制到剪贴板；可用“保存显示数据”保存</source>
+        <translation>The selection is too large (%1 MB) and was not copied to the clipboard; use “Save view” to save it</translation>
+    </message>
+    <message>
+        <source>正在保存显示数据…</source>
+        <translation>Saving the view…</translation>
+    </message>
+    <message>
+        <source>正在查找…</source>
+        <translation>Searching…</translation>
+    </message>
 </context>
 <context>
     <name>tarsimo::plot::PlotWindow</name>
@@ -869,6 +881,13 @@ When the view is full, its oldest whole lines are dropped.</translation>
     <message>
         <source>没有查到相应数据。</source>
         <translation>No matching data found.</translation>
+    </message>
+</context>
+<context>
+    <name>tarsimo::receive::TaskProgress</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

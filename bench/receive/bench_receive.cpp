@@ -18,11 +18,15 @@
 // Usage: bench_receive [--total-mib N] [--block-mib N] [--steady-seconds N]
 //                      [--record-mib N] [--record-rounds N] [--record-only 1]
 //                      [--encoding gb18030|utf8|latin1] [--chinese 1]
+//                      [--cpu-seconds N] [--cpu-only 1] [--cpu-filter TEXT]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
 //   512 MiB per recording run, one round (a run without and one with recording);
 //   --record-only 1 runs the recording floods alone.
 //   --encoding sets the views' encoding (视图 → 编码; GB18030 by default); --chinese 1
 //   makes the text lines Chinese (and ASCII) in that encoding instead of ASCII alone.
+//   First it measures the process's CPU under small arrivals (cpu_patterns.h), N s
+//   per pattern and mode (default 3, 0 leaves it out); --cpu-only 1 stops there;
+//   --cpu-filter TEXT measures only the patterns whose figure names contain TEXT.
 // Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
 // scripts/report.sh.
 
@@ -56,12 +60,14 @@
 #include "about/about.h"
 #include "app/commmain.h"
 #include "common/codec.h"
+#include "cpu_patterns.h"
 #include "support/pty_device.h"
 #include "support/resident_memory.h"
 #include "textedit/widget/byte_text_edit.h"
 
 using Clock = std::chrono::steady_clock;
 using tarsimo::app::TMainForm;
+using tarsimo::bench::PaintCounter;
 using tarsimo::testing::PtyDevice;
 
 namespace {
@@ -75,6 +81,9 @@ struct Options {
   tarsimo::Encoding encoding = tarsimo::Encoding::kGb18030;
   bool chinese = false;
   int recordRounds = 1;
+  int cpuSeconds = 3;
+  bool cpuOnly = false;
+  std::string cpuFilter;
 };
 
 struct Mode {
@@ -184,17 +193,6 @@ class Feeder {
   std::string pattern_;
   std::atomic<bool> stop_ = false;
   std::thread thread_;
-};
-
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return QObject::eventFilter(watched, event);
-  }
 };
 
 // Runs events until the port has handed over every byte the device sent.
@@ -462,6 +460,10 @@ void FloodsWithRecording(TMainForm& form, PtyDevice& device, const QString& fold
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--cpu-filter") == 0) {
+      o.cpuFilter = argv[i + 1];
+      continue;
+    }
     const std::size_t n = std::strtoull(argv[i + 1], nullptr, 10);
     if (std::strcmp(argv[i], "--total-mib") == 0) {
       o.totalBytes = n << 20;
@@ -473,6 +475,10 @@ Options Parse(int argc, char** argv) {
       o.recordRounds = std::max(1, static_cast<int>(n));
     } else if (std::strcmp(argv[i], "--record-only") == 0) {
       o.recordOnly = n != 0;
+    } else if (std::strcmp(argv[i], "--cpu-seconds") == 0) {
+      o.cpuSeconds = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "--cpu-only") == 0) {
+      o.cpuOnly = n != 0;
     } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
       o.steadySeconds = static_cast<int>(n);
     } else if (std::strcmp(argv[i], "--chinese") == 0) {
@@ -507,6 +513,9 @@ int main(int argc, char** argv) {
   // no device of the machine is ever opened.
   PtyDevice device;
   QTemporaryDir folder;
+  // The window's file dialogs watch the working folder; a busy one (the shared
+  // temporary folder) would be measured with it.
+  QDir::setCurrent(folder.path());
   const QString settings = QDir(folder.path()).filePath("tarsimo.INI");
   {
     QFile file(settings);
@@ -543,10 +552,14 @@ int main(int argc, char** argv) {
       {"hex, accumulated", true, false, false, "hex_accumulated"},
       {"hex, line by line", true, true, false, "hex_lines"},
   };
-  if (!options.recordOnly)
+  if (options.cpuSeconds > 0 && !options.recordOnly)
+    tarsimo::bench::MeasureCpuPatterns(*form, device.masterFd(), painter, options.cpuSeconds,
+                                       options.cpuFilter);
+  if (!options.recordOnly && !options.cpuOnly)
     for (const Mode& mode : modes)
       Flood(*form, device, painter, mode, options);
-  FloodsWithRecording(*form, device, folder.path(), options.recordBytes, options.recordRounds);
+  if (!options.cpuOnly)
+    FloodsWithRecording(*form, device, folder.path(), options.recordBytes, options.recordRounds);
   form->ComPort1->SetOpen(false);
   return 0;
 }

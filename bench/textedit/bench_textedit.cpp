@@ -253,8 +253,10 @@ int main(int argc, char** argv) {
                   e->viewport()->repaint();
                 }};
     Run(ours, total, blocks, 0, false, sample);
-    // A new width: every row is found again (for a large text once resizing pauses,
-    // a pause not counted here).
+    // A new width: every row is found again, for a large text once resizing pauses
+    // (a pause not counted here) and a slice at a time; the first figure is the time
+    // to the first paint at the new width, the second the time until all rows are
+    // measured.
     const int columns = e->Columns();
     QElapsedTimer rewrap;
     rewrap.start();
@@ -262,10 +264,16 @@ int main(int argc, char** argv) {
     while (e->Columns() == columns && rewrap.elapsed() < 60000)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     e->viewport()->repaint();
-    double ms = rewrap.nsecsElapsed() / 1e6;
-    if (e->Model().Size() > ByteTextEdit::kQuickRewrapBytes) ms -= ByteTextEdit::kRewrapDelayMs;
-    std::printf("  new width (rows rebuilt over %.1f MB): %.0f ms\n", e->Model().Size() / 1048576.0,
-                ms);
+    const double pause =
+        e->Model().Size() > ByteTextEdit::kQuickRewrapBytes ? ByteTextEdit::kRewrapDelayMs : 0;
+    const double shown = rewrap.nsecsElapsed() / 1e6 - pause;
+    while (!e->RowsMeasured() && rewrap.elapsed() < 120000)
+      QApplication::processEvents();
+    const double ms = rewrap.nsecsElapsed() / 1e6 - pause;
+    std::printf(
+        "  new width (rows over %.1f MB): shown after %.0f ms, all measured after %.0f ms\n",
+        e->Model().Size() / 1048576.0, shown, ms);
+    std::printf("figure: textedit_%s_new_width_shown %.0f ms -\n", ShapeKey(shape), shown);
     std::printf("figure: textedit_%s_new_width %.0f ms -\n", ShapeKey(shape), ms);
     edit.reset();
     QApplication::processEvents();

@@ -23,6 +23,7 @@
 #include "portsetup/selector_box.h"
 #include "receive/find_dialog.h"
 #include "receive/receive_step.h"
+#include "receive/text_release.h"
 #include "reconnect/auto_reconnect.h"
 #include "reconnect/hotplug_watch.h"
 #include "send_choices.h"

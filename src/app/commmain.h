@@ -73,6 +73,7 @@ class AddedSetting;
 }  // namespace tarsimo::settings
 namespace tarsimo::receive {
 class Receiver;
+class TextRelease;
 class TFindDialog;
 }  // namespace tarsimo::receive
 namespace tarsimo::transmit {
@@ -335,6 +336,9 @@ class TMainForm : public QMainWindow {
   PortLines* portLines_ = nullptr;    // the control lines' entries and lamps (port_lines.h)
   PortReturn* portReturn_ = nullptr;  // coming back after a vanish (port_return.h)
   std::unique_ptr<receive::Receiver> receiver_;
+  // A cleared view's text, freed a slice at a time.
+  std::unique_ptr<receive::TextRelease> textRelease_;
+  QTimer* releaseTimer_ = nullptr;
   QAction* timestampsEntry_ = nullptr;  // its checked state is the choice
   settings::AddedSetting<bool>* timestampsSetting_ = nullptr;
   settings::AddedSetting<std::int32_t>* capacitySetting_ = nullptr;  // MiB, 0 the default

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "app/commmain.h"
 #include "app/status_bar.h"
@@ -15,6 +16,8 @@
 #include "receive/find_step.h"
 #include "receive/receive_step.h"
 #include "receive/save_view.h"
+#include "receive/task_progress.h"
+#include "receive/text_release.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::app {
@@ -46,6 +49,10 @@ void TMainForm::BuildReceiver() {
   receiver_->SetRowStartFinder(
       [this](std::size_t position) { return Memo_Show->RowStartAtOrAfter(position); });
   receiver_->SetClock([this] { return clock_(); });
+  connect(Memo_Show, &textedit::ByteTextEdit::CopyRefused, this, [this](quint64 bytes) {
+    ShowNotice(tr("所选内容过大（%1 MB），未复制到剪贴板；可用“保存显示数据”保存")
+                   .arg((bytes + 999999) / 1000000));
+  });
   // A save replaces an existing file without asking.
   SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
   lastSave_ = {SaveDialog1->directory().absolutePath(), QString(), ChosenNameFilter(*SaveDialog1)};
@@ -73,7 +80,17 @@ bool TMainForm::Timestamps() const {
 }
 
 void TMainForm::Btn_ClearViewClick() {
+  // The text leaves the view at once; its memory goes back to the system in slices.
+  if (!textRelease_) {
+    textRelease_ = std::make_unique<receive::TextRelease>();
+    releaseTimer_ = new QTimer(this);
+    connect(releaseTimer_, &QTimer::timeout, this, [this] {
+      if (!textRelease_->ReleaseSome()) releaseTimer_->stop();
+    });
+  }
+  textRelease_->Take(Memo_Show->Model());
   Memo_Show->Clear();
+  releaseTimer_->start(0);
 }
 
 namespace {
@@ -97,7 +114,9 @@ void TMainForm::Btn_SaveViewClick() {
   if (chosen.isEmpty()) return;
   const QFileInfo target(chosen.first());
   lastSave_ = {target.absolutePath(), target.fileName(), ChosenNameFilter(*SaveDialog1)};
-  receive::SaveViewAsRtf(Memo_Show->Model(), chosen.first());
+  receive::TaskProgress progress(this, tr("正在保存显示数据…"));
+  receive::SaveViewAsRtf(Memo_Show->Model(), chosen.first(),
+                         [&progress](double written) { return progress.Step(written); });
 }
 
 void TMainForm::Memo_ShowChange() {
@@ -136,8 +155,11 @@ void TMainForm::Memo_ShowKeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 void TMainForm::FindDialog1Find() {
-  if (receive::FindDialog1Find(Memo_Show->Model(), FindDialog1->SearchText(),
-                               [](const QString& text) { ShowSystemMessage(text); })) {
+  receive::TaskProgress progress(this, tr("正在查找…"));
+  if (receive::FindDialog1Find(
+          Memo_Show->Model(), FindDialog1->SearchText(),
+          [](const QString& text) { ShowSystemMessage(text); },
+          [&progress](double searched) { return progress.Step(searched); })) {
     // From the find dialog's button the focus moves back to the main window too; the
     // dialog stays open in front of it.
     Memo_Show->activateWindow();

@@ -3,23 +3,39 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "common/frame_pacer.h"
+
 namespace tarsimo::app {
 
 namespace {
 constexpr int kFixedWidths[] = {200, 120, 120};
-}
 
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+// A panel whose size never depends on its text, so that a new text (the counters,
+// many times a second) costs the layout no measuring of it.
+class FixedSizePanel : public QLabel {
+ public:
+  FixedSizePanel(QWidget* parent, int width) : QLabel(parent), width_(width) {}
+  QSize sizeHint() const override { return {width_, TStatusBar::kHeight}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  int width_;
+};
+}  // namespace
+
+TStatusBar::TStatusBar(QWidget* parent)
+    : QWidget(parent), pacer_(std::make_unique<FramePacer>([this] { ShowTexts(); })) {
   setFixedHeight(kHeight);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   for (int i = 0; i < kPanelCount; ++i) {
-    auto* panel = new QLabel(this);
+    const bool fixed = i < kPanelCount - 1;
+    auto* panel = new FixedSizePanel(this, fixed ? kFixedWidths[i] : 0);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
-    if (i < kPanelCount - 1) {
+    if (fixed) {
       panel->setFixedWidth(kFixedWidths[i]);
       layout->addWidget(panel);
     } else {
@@ -30,12 +46,25 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
   }
 }
 
+TStatusBar::~TStatusBar() = default;
+
 QString TStatusBar::PanelText(int index) const {
-  return Panel(index)->text();
+  return texts_.at(static_cast<std::size_t>(index));
 }
 
 void TStatusBar::SetPanelText(int index, const QString& text) {
-  Panel(index)->setText(text);
+  QString& kept = texts_.at(static_cast<std::size_t>(index));
+  if (kept == text) return;
+  kept = text;
+  // A panel's first text shows at once: only later ones can come many times a second.
+  QLabel* panel = panels_.at(static_cast<std::size_t>(index));
+  if (panel->text().isEmpty()) return panel->setText(text);
+  pacer_->Request();
+}
+
+void TStatusBar::ShowTexts() {
+  for (std::size_t i = 0; i < panels_.size(); ++i)
+    panels_[i]->setText(texts_[i]);
 }
 
 void TStatusBar::SetPanelNumber(int index, const QString& prefix, std::int32_t value) {

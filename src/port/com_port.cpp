@@ -1,6 +1,7 @@
 #include "port/com_port.h"
 
 #include <QMetaObject>
+#include <QTimer>
 #include <chrono>
 
 #include "net_hints.h"
@@ -19,6 +20,11 @@ static_assert(TApdComPort::OutSize() == OutputBuffer::kSize);
 
 // How long deliveries may follow one another before other events get their turn.
 constexpr std::chrono::milliseconds kDeliverySlice{5};
+// After the waiting bytes are delivered, arrivals in the next few milliseconds are
+// gathered into one delivery: a device writing a byte every millisecond then wakes
+// the window a few hundred times a second instead of a thousand, and an arrival
+// after a quiet spell is still delivered at once.
+constexpr std::chrono::milliseconds kDeliveryHold{3};
 static_assert(TApdComPort::StagingCapacity() == StagingQueue::kCapacity);
 
 struct TApdComPort::Impl {
@@ -216,7 +222,15 @@ void TApdComPort::Impl::deliver(std::uint64_t id) {
       }
     }
     if (session != current) return;  // closed (and perhaps reopened) by the handler
-    if (!current->staging.continueDelivery(received.room() > 0)) return;
+    const StagingQueue::Next next = current->staging.nextDelivery(received.room() > 0);
+    if (next == StagingQueue::Next::None) return;
+    if (next == StagingQueue::Next::Held) {
+      QTimer::singleShot(kDeliveryHold, Qt::PreciseTimer, &q, [this, id] {
+        if (session && session->id == id && session->staging.continueDelivery(received.room() > 0))
+          deliver(id);
+      });
+      return;
+    }
     if (std::chrono::steady_clock::now() >= sliceEnd) {
       QMetaObject::invokeMethod(
           &q, [this, id] { deliver(id); }, Qt::QueuedConnection);

@@ -49,6 +49,13 @@ bool StagingQueue::continueDelivery(bool receiveBufferHasRoom) {
   return deliveryPosted_;
 }
 
+StagingQueue::Next StagingQueue::nextDelivery(bool receiveBufferHasRoom) {
+  std::lock_guard lock(mutex_);
+  deliveryPosted_ = receiveBufferHasRoom;
+  if (!receiveBufferHasRoom) return Next::None;
+  return size_ > 0 ? Next::Now : Next::Held;
+}
+
 std::size_t StagingQueue::size() const {
   std::lock_guard lock(mutex_);
   return size_;

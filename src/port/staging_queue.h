@@ -30,6 +30,11 @@ class StagingQueue {
   // User-interface thread, after a handler returned: true when bytes still wait and
   // the delivery stays on its way (the caller posts it); otherwise the flag drops.
   bool continueDelivery(bool receiveBufferHasRoom);
+  // The same, but with nothing waiting the delivery stays on its way too, held: the
+  // worker posts none while the caller looks again a little later (continueDelivery),
+  // so that arrivals close together wake the user-interface thread once.
+  enum class Next { Now, Held, None };
+  Next nextDelivery(bool receiveBufferHasRoom);
 
   std::size_t size() const;
   void clear();

@@ -1,6 +1,7 @@
 #include "receive/find_step.h"
 
 #include <QCoreApplication>
+#include <optional>
 
 namespace tarsimo::receive {
 
@@ -8,10 +9,39 @@ QString NotFoundMessage() {
   return QCoreApplication::translate("tarsimo::receive::TFindDialog", "没有查到相应数据。");
 }
 
+namespace {
+
+std::optional<std::size_t> FindInWindows(const textedit::ByteTextModel& view,
+                                         std::string_view searchText, std::size_t start,
+                                         const FindBetween& between, bool* cancelled) {
+  if (searchText.empty()) return std::nullopt;
+  std::size_t from = start;
+  std::size_t seen = view.Size();
+  while (from < view.Size()) {
+    if (auto match = view.Find(searchText, from, from + kFindWindow)) return match;
+    from += kFindWindow;
+    if (from >= view.Size()) break;
+    if (!between(static_cast<double>(from) / static_cast<double>(view.Size()))) {
+      *cancelled = true;
+      return std::nullopt;
+    }
+    if (view.Size() < seen) from = 0;
+    seen = view.Size();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool FindDialog1Find(textedit::ByteTextModel& view, std::string_view searchText,
-                     const std::function<void(const QString&)>& showMessage) {
+                     const std::function<void(const QString&)>& showMessage,
+                     const FindBetween& between) {
   const std::size_t start = view.SelLength() != 0 ? view.SelStart() + view.SelLength() : 0;
-  if (const auto match = view.Find(searchText, start)) {
+  bool cancelled = false;
+  const auto match = between ? FindInWindows(view, searchText, start, between, &cancelled)
+                             : view.Find(searchText, start);
+  if (cancelled) return false;
+  if (match) {
     view.SetSelStart(*match);
     view.SetSelLength(searchText.size());
     return true;

@@ -11,6 +11,12 @@
 //   text model's Find).
 // - An empty search text (F3 before anything was typed into the dialog) finds
 //   nothing and is answered like any failed search.
+// - A long search goes window by window (kFindWindow bytes, about 10 ms each) and
+//   runs `between` after each with the share searched so far: the window handles
+//   its events there (arrivals go on), shows the progress, and may cancel, which
+//   leaves the view as it was and shows nothing. The range ends where the text ends
+//   by then; a view that shrank meanwhile (cut at its capacity, cleared) is searched
+//   again from the top.
 
 #include <QString>
 #include <Qt>
@@ -28,8 +34,12 @@ QString NotFoundMessage();
 // selects it and returns true; the window then gives the view the focus and scrolls
 // the selection into sight. Otherwise shows NotFoundMessage() through `showMessage`
 // (a modal box), then puts the caret at 0 with no selection, and returns false.
+// `between` returns false to cancel (then FindDialog1Find returns false too).
+using FindBetween = std::function<bool(double searched)>;
+constexpr std::size_t kFindWindow = std::size_t{16} << 20;
 bool FindDialog1Find(textedit::ByteTextModel& view, std::string_view searchText,
-                     const std::function<void(const QString&)>& showMessage);
+                     const std::function<void(const QString&)>& showMessage,
+                     const FindBetween& between = {});
 
 enum class ViewKeyAction { None, Find, OpenFindDialog };
 

@@ -15,8 +15,19 @@
 //   links stay; a write that fails part way leaves what was written before.
 // - Failures are exceptions whose messages are shown to the user as they stand
 //   (bytes in code page 936, like every text of the program).
+// - Memory does not grow with the text: the view's chunks go through the writer's
+//   small buffer straight to the file.
+// - A long save goes window by window (kSaveWindow bytes of the view, some 10 ms
+//   each), has the disk start on each window at once, and runs
+//   `between` after each with the share written: the window handles its events
+//   there (arrivals go on) and may cancel. The file holds the view as it was when the
+//   save began; arrivals meanwhile are not in it. A view that shrank meanwhile (cut
+//   at its capacity) is written again from its start, at most twice, then in one
+//   go. A cancelled save leaves the target as it was, or, written in place, with
+//   what was written by then.
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -37,7 +48,10 @@ class ESaveStreamError : public std::runtime_error {
 };
 
 // Writes the view's whole text as a Rich Text Format document to `path`, replacing
-// any file of that name. The view does not change.
-void SaveViewAsRtf(const textedit::ByteTextModel& view, const QString& path);
+// any file of that name. The view does not change. False when `between` cancelled.
+using SaveBetween = std::function<bool(double written)>;
+constexpr std::size_t kSaveWindow = std::size_t{4} << 20;
+bool SaveViewAsRtf(const textedit::ByteTextModel& view, const QString& path,
+                   const SaveBetween& between = {});
 
 }  // namespace tarsimo::receive

@@ -22,8 +22,16 @@
 //   before it, until a new row start meets an old checkpoint (moved by the change)
 //   past the changed bytes: from there the old rows hold again, shifted. Appending at
 //   the end thus costs the appended bytes plus a bounded rescan. An edit inside one
-//   long wrapped line rescans the rest of that line.
-// - A change of width rebuilds the list in one pass over the text.
+//   long wrapped line rescans the rest of that line, up to a limit the caller gives.
+// - A change of width rebuilds the list in one pass over the text, or (StartMeasuring)
+//   leaves the rows to be measured from the text's start a slice at a time. A rescan
+//   that reaches its limit leaves the rest of the text to be measured the same way.
+// - While rows are left to measure, those past the measured part are estimated: in
+//   blocks of kBlockRows rows of the measured part's mean length, each block starting
+//   at a line start or, in a long line, a whole number of rows after the measured
+//   part, and its rows found by scanning from there. The estimate is exact for lines
+//   and for long lines of single-cell characters; otherwise a few rows may show
+//   twice or shift until they are measured.
 // - Plain C++: the rows are tested without a display.
 
 #include <cstddef>
@@ -71,16 +79,26 @@ class RowLayout {
   static constexpr std::size_t kCheckpointBytes = 4096;
   static constexpr int kMinWidth = 2;
   static constexpr int kMaxWidth = 4096;
+  static constexpr std::uint64_t kBlockRows = 256;
+  static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
   // Columns per row (kMinWidth to kMaxWidth); rebuilds all rows when it changes.
   void SetWidth(const ByteTextModel& model, int columns);
   int Width() const { return width_; }
 
   void Rebuild(const ByteTextModel& model);
+  // A new width whose rows are measured later, by MeasureSome.
+  void StartMeasuring(const ByteTextModel& model, int columns);
+  bool Measuring() const { return measuring_; }
+  // Measures the rows of at least `bytes` more of the text; true once all are
+  // measured. Throws std::bad_alloc with the rows unchanged.
+  bool MeasureSome(const ByteTextModel& model, std::size_t bytes);
   // `removed` bytes at `position` became `inserted` bytes; the model holds the new text.
-  // Throws std::bad_alloc with the rows unchanged (then call ForgetCheckpoints).
+  // A rescan that passes `rescanLimit` bytes after the new bytes leaves the rest to
+  // MeasureSome. Throws std::bad_alloc with the rows unchanged (then call
+  // ForgetCheckpoints).
   void TextChanged(const ByteTextModel& model, std::size_t position, std::size_t removed,
-                   std::size_t inserted);
+                   std::size_t inserted, std::size_t rescanLimit = kNoLimit);
   // Keeps only the first checkpoint and counts the rows again: right for any text,
   // with no allocation, but slow to look up in a long text until the next change
   // or rebuild makes checkpoints again.
@@ -96,7 +114,8 @@ class RowLayout {
   // all hold: the width is within its bounds; the first checkpoint is (0, 0); the
   // checkpoints rise strictly in position and row, within the text; each is the row
   // start that a scan from the one before reaches at its row; and the scan from the
-  // last one ends at the row count. Scans the whole text, for tests.
+  // last one ends at the row count (while measuring: at the measured part's end, with
+  // the row count past it). Scans the whole text, for tests.
   std::string Check(const ByteTextModel& model) const;
 
  private:
@@ -105,7 +124,18 @@ class RowLayout {
     std::uint64_t row;
   };
 
+  // Estimated rows past the measured part.
+  double BlockBytes() const;
+  std::size_t BlockStart(ByteReader& reader, std::uint64_t block) const;
+  std::size_t EstimatedRowStart(ByteReader& reader, std::uint64_t row) const;
+  std::uint64_t EstimatedRowOf(ByteReader& reader, std::size_t position) const;
+  void CountEstimatedRows(const ByteTextModel& model);
+
   int width_ = 80;
+  bool measuring_ = false;
+  // While measuring: the rows are measured up to this row start.
+  std::size_t measured_ = 0;
+  std::uint64_t measuredRow_ = 0;
   std::uint64_t rowCount_ = 1;
   std::vector<Checkpoint> checkpoints_{{0, 0}};
 };

@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "common/cp936.h"
 #include "common/encoding.h"
+#include "needle_search.h"
 #include "textedit/model/chunk_store.h"
 #include "undo_history.h"
 
@@ -191,6 +193,17 @@ struct ByteTextModel::Impl {
     anchor = caret = 0;
     Notify(0, removed, store.Size(), moved);
   }
+
+  // The whole text, taken without copying; this model is left empty.
+  ChunkStore TakeText() {
+    ChunkStore taken;
+    taken.Swap(store);
+    history.Clear();
+    const bool moved = anchor != 0 || caret != 0;
+    anchor = caret = 0;
+    Notify(0, taken.Size(), 0, moved);
+    return taken;
+  }
 };
 
 ByteTextModel::ByteTextModel() : impl_(std::make_unique<Impl>()) {}
@@ -295,10 +308,7 @@ void ByteTextModel::SetText(std::string_view text) {
 
 void ByteTextModel::SetText(ByteTextModel&& source) {
   if (&source == this) return;
-  ChunkStore replacement;
-  replacement.Swap(source.impl_->store);
-  source.Clear();
-  impl_->WholeText(std::move(replacement));
+  impl_->WholeText(source.impl_->TakeText());
 }
 
 void ByteTextModel::ReplaceSelection(std::string_view text, EditKind kind) {
@@ -418,30 +428,22 @@ Encoding ByteTextModel::GetEncoding() const {
 }
 
 std::optional<std::size_t> ByteTextModel::Find(std::string_view needle, std::size_t from) const {
+  return Find(needle, from, Size());
+}
+
+std::optional<std::size_t> ByteTextModel::Find(std::string_view needle, std::size_t from,
+                                               std::size_t to) const {
   const Impl& m = *impl_;
   const std::size_t size = m.Size();
-  const std::size_t n = needle.size();
-  if (n == 0 || from > size || n > size - from) return std::nullopt;
-  const std::size_t last = size - n;
+  if (needle.empty() || from > size || needle.size() > size - from) return std::nullopt;
   std::size_t startBoundary = 0;  // known boundaries, moving forward with the search
   std::size_t endBoundary = 0;
-  std::size_t p = from;
-  while (p <= last) {
-    const std::string_view piece = m.store.PieceAt(p);
-    const void* hit = std::memchr(piece.data(), needle.front(), piece.size());
-    if (hit == nullptr) {
-      p += piece.size();
-      continue;
-    }
-    p += static_cast<std::size_t>(static_cast<const char*>(hit) - piece.data());
-    if (p > last) break;
-    if (m.MatchesAt(p, needle) && m.IsBoundary(p, startBoundary) &&
-        m.IsBoundary(p + n, endBoundary)) {
-      return p;
-    }
-    ++p;
-  }
-  return std::nullopt;
+  const NeedleSearch search(needle);
+  return search.Find([&m](std::size_t p) { return m.store.PieceAt(p); }, from, to, size,
+                     [&](std::size_t p) {
+                       return m.IsBoundary(p, startBoundary) &&
+                              m.IsBoundary(p + needle.size(), endBoundary);
+                     });
 }
 
 void ByteTextModel::Check() const {

@@ -60,7 +60,8 @@
 //   go forward reuse the last chunk found.
 // - An edit in the middle moves at most one chunk's bytes and renumbers the chunks
 //   after it: about 30 us a key at 256 MiB, 100 us at 1 GiB. Find reads the text
-//   once (about 50 ms for 1 GiB).
+//   once, linear whatever the needle (2 to 8 GB/s measured, 2 GB/s for the needle
+//   that makes a naive search slow).
 // - Failure to allocate (std::bad_alloc) leaves the model as it was (strong
 //   guarantee) for every write, and the listener is not told anything; SetText
 //   builds the new text before dropping the old. RemovePrefix allocates nothing.
@@ -145,8 +146,9 @@ class ByteTextModel {
   // the undo history ends.
   void Clear();
   void SetText(std::string_view text);
-  // The text of `source`, which is left empty, taken without copying: a text built in
-  // a model of its own (on any thread, without a listener) is shown at once.
+  // The text of `source`, which is left empty (its listener told so), taken without
+  // copying: a text built in a model of its own (on any thread, without a listener)
+  // is shown at once, and a large text can leave a view at once.
   void SetText(ByteTextModel&& source);
 
   // The user's edits. Undoable.
@@ -188,9 +190,13 @@ class ByteTextModel {
 
   // First occurrence of `needle` that begins at or after `from` and ends at or
   // before Size(), bytes compared exactly, never beginning or ending inside a
-  // character. Empty needle: nothing. Costs in proportion to the text
-  // searched.
+  // character. Empty needle: nothing. Costs in proportion to the text searched,
+  // whatever the needle (needle_search.h); matches across chunk ends are found like
+  // any other.
   std::optional<std::size_t> Find(std::string_view needle, std::size_t from) const;
+  // The same for matches that begin before `to`: a long search can go window by
+  // window and find what one search would.
+  std::optional<std::size_t> Find(std::string_view needle, std::size_t from, std::size_t to) const;
 
   // Throws std::logic_error naming the first broken invariant: the chunk store's
   // (ChunkStore::Check), then the anchor and the caret within the text and on

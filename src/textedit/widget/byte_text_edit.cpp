@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "byte_text_accessible.h"
 #include "byte_text_edit_impl.h"
 #include "prepared_text_parts.h"
+#include "quiet_scroll_bar.h"
 
 namespace tarsimo::textedit {
 
@@ -32,6 +34,10 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
+  // The view paints its own background, in bands (see PaintView).
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SetFontPixelSize(kDefaultPixelSize);
@@ -151,6 +157,7 @@ void ByteTextEdit::SetFontPixelSize(int pixels) {
       std::ceil(impl_->rowLeading ? metrics.lineSpacing() : impl_->ascent + metrics.descent()));
   verticalScrollBar()->setSingleStep(1);
   RelayoutForWidth();
+  impl_->changedAll = true;
   ScheduleRefresh();
 }
 
@@ -201,6 +208,9 @@ int ByteTextEdit::VisibleRowCount() const {
 bool ByteTextEdit::AtEnd() const {
   return impl_->AtEnd();
 }
+bool ByteTextEdit::RowsMeasured() const {
+  return !impl_->layout.Measuring();
+}
 
 std::size_t ByteTextEdit::PositionAt(QPoint point) const {
   return PositionAt(point, nullptr);
@@ -240,13 +250,16 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
   const bool follow = AtEnd();
   const std::size_t oldTop = topPosition;
   if (takenLayout) {
+    changedAll = true;
     layout = std::move(*takenLayout);
   } else {
+    changedFrom = std::min(changedFrom, position);
     try {
-      layout.TextChanged(model, position, removed, inserted);
+      layout.TextChanged(model, position, removed, inserted, kRescanBytes);
     } catch (const std::bad_alloc&) {
       layout.ForgetCheckpoints(model);
     }
+    if (layout.Measuring() && !measureTimer.isActive()) measureTimer.start(0, self);
   }
   if (follow) {
     topRow = MaxTopRow();
@@ -265,7 +278,6 @@ void ByteTextEdit::Impl::TextChanged(std::size_t position, std::size_t removed,
     self->ScheduleRefresh();
     emit self->TextChanged();
   } catch (const std::bad_alloc&) {
-    refreshPending = false;
   }
 }
 
@@ -275,7 +287,6 @@ void ByteTextEdit::Impl::SelectionChanged() {
     self->RestartBlink();
     self->ScheduleRefresh();
   } catch (const std::bad_alloc&) {
-    refreshPending = false;
   }
 }
 
@@ -288,20 +299,61 @@ std::uint64_t ByteTextEdit::Impl::MaxTopRow() const {
 // ---- Refresh, scrolling, geometry ----
 
 void ByteTextEdit::ScheduleRefresh() {
-  if (impl_->refreshPending) return;
-  impl_->refreshPending = true;
-  QMetaObject::invokeMethod(
-      this, [this] { Refresh(); }, Qt::QueuedConnection);
+  SyncScrollBar();
+  impl_->pacer.Request();
 }
 
 void ByteTextEdit::Refresh() {
-  SyncScrollBar();
-  viewport()->update();
+  RepaintChanged();
   updateMicroFocus();
 }
 
+void ByteTextEdit::RepaintChanged() {
+  Impl& impl = *impl_;
+  const ByteTextModel& m = impl.model;
+  QWidget* view = viewport();
+  const bool focused = hasFocus();
+  const bool selection = focused && m.SelLength() != 0;
+  bool all = impl.changedAll || impl.topRow != impl.shownTop || selection || impl.shownSelection;
+  // The rows from `row` to the foot of the view.
+  const auto rowsFrom = [&](std::uint64_t row) {
+    if (row < impl.topRow) {
+      all = true;
+      return;
+    }
+    const std::uint64_t offset = row - impl.topRow;
+    if (offset > static_cast<std::uint64_t>(VisibleRowCount())) return;
+    const int y = static_cast<int>(offset) * impl.rowHeight;
+    view->update(0, y, view->width(), view->height() - y);
+  };
+  const auto rowsAround = [&](std::size_t position) {
+    const std::uint64_t row = impl.RowOf(std::min(position, m.Size()));
+    // The caret of a wrapped row's end shows on the row before.
+    const std::uint64_t first = row > impl.topRow ? row - 1 : row;
+    if (first < impl.topRow || first - impl.topRow > static_cast<std::uint64_t>(VisibleRowCount()))
+      return;
+    const int y = static_cast<int>(first - impl.topRow) * impl.rowHeight;
+    view->update(0, y, view->width(), 2 * impl.rowHeight);
+  };
+  if (!all && impl.changedFrom != Impl::kNothingChanged) {
+    // A write can redraw the character before it (a lead byte that found its trail
+    // byte), which may then move to the next row; no character is longer than four.
+    const std::size_t from = std::min(impl.changedFrom, m.Size());
+    rowsFrom(impl.RowOf(from - std::min<std::size_t>(from, 4)));
+  }
+  if (!all && focused && m.Caret() != impl.shownCaret) {
+    rowsAround(impl.shownCaret);
+    rowsAround(m.Caret());
+  }
+  if (all) view->update();
+  impl.changedAll = false;
+  impl.changedFrom = Impl::kNothingChanged;
+  impl.shownTop = impl.topRow;
+  impl.shownCaret = m.Caret();
+  impl.shownSelection = selection;
+}
+
 void ByteTextEdit::SyncScrollBar() {
-  impl_->refreshPending = false;
   QScrollBar* bar = verticalScrollBar();
   impl_->syncingScrollBar = true;
   bar->setRange(0, ClampToInt(impl_->MaxTopRow()));
@@ -327,9 +379,45 @@ void ByteTextEdit::RelayoutForWidth() {
   if (std::clamp(columns, RowLayout::kMinWidth, RowLayout::kMaxWidth) == impl_->layout.Width())
     return;
   const bool follow = impl_->AtEnd();
-  impl_->layout.SetWidth(impl_->model, columns);
+  if (impl_->model.Size() > kQuickRewrapBytes) {
+    impl_->layout.StartMeasuring(impl_->model, columns);
+    impl_->measureTimer.start(0, this);
+  } else {
+    impl_->layout.SetWidth(impl_->model, columns);
+  }
+  impl_->changedAll = true;
   impl_->caretAtRowEnd = false;
   SetTopRow(follow ? impl_->MaxTopRow() : impl_->RowOf(impl_->topPosition));
+}
+
+void ByteTextEdit::MeasureRows() {
+  Impl& d = *impl_;
+  const bool follow = d.AtEnd();
+  constexpr std::size_t kStepBytes = 1024 * 1024;
+  QElapsedTimer slice;
+  slice.start();
+  bool done = false;
+  try {
+    do {
+      done = d.layout.MeasureSome(d.model, kStepBytes);
+    } while (!done && slice.elapsed() < kMeasureSliceMs);
+  } catch (const std::bad_alloc&) {
+    d.layout.ForgetCheckpoints(d.model);
+    done = true;
+  }
+  if (done) d.measureTimer.stop();
+  // The rows in sight stay where they are while their number and the scroll bar
+  // follow what is measured; once all is, the top snaps to a measured row start.
+  if (follow) {
+    d.topRow = d.MaxTopRow();
+  } else {
+    d.topRow = std::min(d.RowOf(d.topPosition), d.MaxTopRow());
+  }
+  if (follow || done) {
+    d.topPosition = d.layout.RowStart(d.model, d.topRow);
+    d.changedAll = true;
+  }
+  ScheduleRefresh();
 }
 
 void ByteTextEdit::resizeEvent(QResizeEvent* e) {
@@ -341,6 +429,7 @@ void ByteTextEdit::resizeEvent(QResizeEvent* e) {
   else
     RelayoutForWidth();
   if (impl_->topRow > impl_->MaxTopRow()) SetTopRow(impl_->MaxTopRow());
+  impl_->changedAll = true;
   ScheduleRefresh();
 }
 
@@ -379,6 +468,8 @@ void ByteTextEdit::timerEvent(QTimerEvent* e) {
       const int y = static_cast<int>(row - impl_->topRow) * impl_->rowHeight;
       viewport()->update(x - 2, y, 5, impl_->rowHeight);
     }
+  } else if (e->timerId() == impl_->measureTimer.timerId()) {
+    MeasureRows();
   } else if (e->timerId() == impl_->rewrapTimer.timerId()) {
     impl_->rewrapTimer.stop();
     RelayoutForWidth();

@@ -30,8 +30,12 @@
 //   otherwise the first row in sight keeps its text (the user's place is kept).
 //   SetText shows the new text from its start. The user's own edits bring the caret
 //   into sight.
-// - Writes only mark the widget for a refresh; scroll bar and repaint happen once
-//   per turn of the event loop however many writes came.
+// - Writes set the scroll bar's numbers at once and mark the widget for a repaint,
+//   which happens at most once a frame (about 60 a second) however many writes
+//   came, and repaints only the rows from the first change down (all of them after
+//   a scroll). The scroll bar repaints only when its slider moves, at most 20 times
+//   a second while nobody holds it (quiet_scroll_bar.h), and the background is
+//   filled in bands low enough that the raster engine fills them on this thread.
 // - The selection shows only while the widget has the keyboard focus; the caret
 //   blinks at the cursor flash rate.
 // - Memory running out never leaves the rows behind the text: a change whose rows
@@ -70,9 +74,19 @@ class ByteTextEdit : public QAbstractScrollArea {
  public:
   static constexpr const char* kFontFamily = "WenQuanYi Zen Hei Mono";
   static constexpr int kDefaultPixelSize = 12;
-  // Above this size a new width is applied once resizing has paused this long.
+  // Above this size a new width is applied once resizing has paused this long, and
+  // its rows are measured a slice at a time while the window goes on answering (the
+  // rows in sight drawn at once, the scroll bar settling as the rest is measured).
+  // An edit whose rows differ for more than kRescanBytes after it (inside one long
+  // line) leaves the rest to be measured the same way.
   static constexpr std::size_t kQuickRewrapBytes = 8 * 1024 * 1024;
   static constexpr int kRewrapDelayMs = 150;
+  static constexpr std::size_t kRescanBytes = 1024 * 1024;
+  static constexpr int kMeasureSliceMs = 8;
+  // Copy and cut take at most this much to the clipboard (the clipboard holds text
+  // as UTF-16, and converting more would hold up the window); a larger selection is
+  // refused with CopyRefused and nothing changes.
+  static constexpr std::size_t kMaxCopyBytes = std::size_t{16} << 20;
 
   explicit ByteTextEdit(QWidget* parent = nullptr);
   ~ByteTextEdit() override;
@@ -138,6 +152,8 @@ class ByteTextEdit : public QAbstractScrollArea {
   std::uint64_t FirstVisibleRow() const;
   int VisibleRowCount() const;  // whole rows that fit the viewport
   bool AtEnd() const;           // the last row is in sight
+  // Every row is measured (false while a new width or a long edit is measured).
+  bool RowsMeasured() const;
   // The position under a point of the viewport, and the cell rectangle of a position
   // (in viewport coordinates; empty when the position is not in sight).
   std::size_t PositionAt(QPoint viewportPoint) const;
@@ -152,6 +168,8 @@ class ByteTextEdit : public QAbstractScrollArea {
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // The text changed (by any write).
   void TextChanged();
+  // A copy or cut of `bytes` was refused: more than kMaxCopyBytes.
+  void CopyRefused(quint64 bytes);
 
  protected:
   bool event(QEvent* e) override;
@@ -175,11 +193,13 @@ class ByteTextEdit : public QAbstractScrollArea {
   std::unique_ptr<Impl> impl_;
 
   // Shared by the files of the widget.
-  void PaintView();
+  void PaintView(const QRegion& area);
   void ScheduleRefresh();
   void Refresh();
+  void RepaintChanged();
   void SyncScrollBar();
   void RelayoutForWidth();
+  void MeasureRows();
   void SetTopRow(std::uint64_t row);
   void MoveCaret(std::size_t position, bool extend);
   // The user's edits, each an undo step of its kind (runs of typing and of

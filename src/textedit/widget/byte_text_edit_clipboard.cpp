@@ -12,13 +12,23 @@
 namespace tarsimo::textedit {
 
 void ByteTextEdit::Copy() {
-  if (impl_->model.SelLength() == 0) return;
+  const std::size_t length = impl_->model.SelLength();
+  if (length == 0) return;
+  if (length > kMaxCopyBytes) {
+    emit CopyRefused(length);
+    return;
+  }
   QGuiApplication::clipboard()->setText(
       FromBytes(impl_->model.GetEncoding(), impl_->model.SelectedText()));
 }
 
 void ByteTextEdit::Cut() {
-  if (impl_->model.SelLength() == 0) return;
+  const std::size_t length = impl_->model.SelLength();
+  if (length == 0) return;
+  if (length > kMaxCopyBytes) {
+    emit CopyRefused(length);
+    return;
+  }
   Copy();
   UserDelete(impl_->model.SelStart(), impl_->model.SelLength(), EditKind::kCut);
 }

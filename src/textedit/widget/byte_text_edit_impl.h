@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/frame_pacer.h"
 #include "textedit/layout/row_layout.h"
 #include "textedit/model/byte_text_model.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -18,7 +19,7 @@ class QMenu;
 namespace tarsimo::textedit {
 
 struct ByteTextEdit::Impl : ByteTextModel::Listener {
-  explicit Impl(ByteTextEdit* owner) : self(owner) {}
+  explicit Impl(ByteTextEdit* owner) : self(owner), pacer([owner] { owner->Refresh(); }) {}
 
   void TextChanged(std::size_t position, std::size_t removed, std::size_t inserted) override;
   void SelectionChanged() override;
@@ -61,7 +62,18 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   std::uint64_t topRow = 0;
   std::size_t topPosition = 0;  // start of topRow
 
-  bool refreshPending = false;
+  // Repaints run at most once a frame, however many writes; the scroll bar's numbers
+  // follow every write at once.
+  FramePacer pacer;
+  // What changed since the last refresh, so that it repaints only that: the first
+  // position written (kNothingChanged: none), or everything.
+  static constexpr std::size_t kNothingChanged = static_cast<std::size_t>(-1);
+  std::size_t changedFrom = kNothingChanged;
+  bool changedAll = true;
+  // What the last refresh left on the screen.
+  std::uint64_t shownTop = 0;
+  std::size_t shownCaret = 0;
+  bool shownSelection = false;
   bool syncingScrollBar = false;
   bool scrollBarShown = true;
   bool modified = false;
@@ -69,6 +81,7 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   QBasicTimer blinkTimer;
   QBasicTimer dragTimer;
   QBasicTimer rewrapTimer;
+  QBasicTimer measureTimer;
   bool dragging = false;
   QPoint dragPoint;
   bool caretAtRowEnd = false;

@@ -1,6 +1,8 @@
 // Painting of the byte text edit: only the rows in sight are read and drawn.
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -109,23 +111,35 @@ struct RowPainter {
   }
 };
 
+// Fills `area` with the view's background in bands of at most this many pixel rows:
+// the raster engine hands a fill of more rows to its pool threads, whose waking
+// costs more than the fill.
+constexpr int kFillBand = 64;
+
+void FillBackground(QPainter& painter, const QRegion& area, const QColor& colour) {
+  for (const QRect& rect : area)
+    for (int y = rect.top(); y <= rect.bottom(); y += kFillBand)
+      painter.fillRect(
+          QRect(rect.left(), y, rect.width(), std::min(kFillBand, rect.bottom() + 1 - y)), colour);
+}
+
 }  // namespace
 
-void ByteTextEdit::paintEvent(QPaintEvent*) {
+void ByteTextEdit::paintEvent(QPaintEvent* e) {
   // No exception may pass through Qt's event handling; with memory short, this paint
   // is left out and the next one tries again.
   try {
-    PaintView();
+    PaintView(e->region());
   } catch (const std::bad_alloc&) {
   }
 }
 
-void ByteTextEdit::PaintView() {
-  if (impl_->refreshPending) SyncScrollBar();
+void ByteTextEdit::PaintView(const QRegion& area) {
   const Impl& impl = *impl_;
   QPainter painter(viewport());
-  painter.setFont(impl.font);
   const QPalette& pal = palette();
+  FillBackground(painter, area, pal.color(QPalette::Base));
+  painter.setFont(impl.font);
   const bool focused = hasFocus();
   const std::size_t selStart = impl.model.SelStart();
   const std::size_t selEnd = focused ? selStart + impl.model.SelLength() : selStart;
@@ -141,14 +155,21 @@ void ByteTextEdit::PaintView() {
                   selEnd,
                   ControlDigitFont(impl.font, impl.rowHeight)};
   const int rowsInSight = viewport()->height() / impl.rowHeight + 1;
+  // Only the rows that meet the area are read and drawn.
+  const QRect bounds = area.boundingRect();
+  const int firstRow = std::clamp(bounds.top() / impl.rowHeight, 0, rowsInSight);
+  const int endRow = std::clamp(bounds.bottom() / impl.rowHeight + 1, firstRow, rowsInSight);
+  const std::uint64_t first = impl.topRow + static_cast<std::uint64_t>(firstRow);
   std::vector<RowCell> cells;
-  std::size_t start = impl.topPosition;
-  for (int i = 0; i < rowsInSight; ++i) {
-    cells.clear();
-    const RowScan scan = ScanRow(reader, start, impl.layout.Width(), &cells);
-    rows.Draw(cells, i * impl.rowHeight);
-    if (scan.last) break;
-    start = scan.end;
+  if (firstRow == 0 || first < impl.layout.RowCount()) {
+    std::size_t start = firstRow == 0 ? impl.topPosition : impl.layout.RowStart(impl.model, first);
+    for (int i = firstRow; i < endRow; ++i) {
+      cells.clear();
+      const RowScan scan = ScanRow(reader, start, impl.layout.Width(), &cells);
+      rows.Draw(cells, i * impl.rowHeight);
+      if (scan.last) break;
+      start = scan.end;
+    }
   }
 
   if (!focused) return;

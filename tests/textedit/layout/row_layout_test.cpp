@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "textedit/layout/row_layout.h"
@@ -215,6 +216,122 @@ TEST(RowLayout, CheckFindsRowsThatMissedAChange) {
   model.SetSelection(5, 5);
   model.ReplaceSelection("\r\n");
   EXPECT_NE(layout.Check(model).find("no row start"), std::string::npos) << layout.Check(model);
+}
+
+// Rows measured a slice at a time, with edits and new widths between the slices and
+// rescans cut short, end up as a full scan finds them; the measured part holds at
+// every step.
+TEST(RowLayout, RowsMeasuredInSlicesEqualAFullScan) {
+  struct Listener : ByteTextModel::Listener {
+    ByteTextModel* model = nullptr;
+    RowLayout* layout = nullptr;
+    std::size_t limit = 0;
+    void TextChanged(std::size_t p, std::size_t r, std::size_t i) override {
+      layout->TextChanged(*model, p, r, i, limit);
+    }
+    void SelectionChanged() override {}
+  };
+  const std::string alphabet[] = {
+      "A",    "B",        " ",    "\t",           "\r",       "\n",   "\r\n",
+      "\xD6", "\xD6\xD0", "\x01", "\xE4\xB8\xAD", "\xC3\xA9", "\xE9", std::string(300, 'x')};
+  const std::pair<Encoding, std::size_t> runs[] = {{Encoding::kGb18030, 0},
+                                                   {Encoding::kGb18030, 40},
+                                                   {Encoding::kGb18030, 5000},
+                                                   {Encoding::kUtf8, 40},
+                                                   {Encoding::kLatin1, 40}};
+  for (const auto& [encoding, limit] : runs) {
+    ByteTextModel model;
+    model.SetEncoding(encoding);
+    RowLayout layout;
+    Listener listener;
+    listener.model = &model;
+    listener.layout = &layout;
+    listener.limit = limit;
+    model.SetListener(&listener);
+    std::mt19937 random(static_cast<unsigned>(limit) + static_cast<unsigned>(encoding));
+    auto piece = [&] {
+      std::string s;
+      const int n = static_cast<int>(random() % 30);
+      for (int k = 0; k < n; ++k)
+        s += alphabet[random() % std::size(alphabet)];
+      return s;
+    };
+    model.SetText(piece() + piece() + piece());
+    layout.StartMeasuring(model, 9);
+    for (int step = 0; step < 1200; ++step) {
+      const std::string where = "encoding " + std::to_string(static_cast<int>(encoding)) +
+                                " limit " + std::to_string(limit) + " step " + std::to_string(step);
+      if (model.Size() > 40000) model.RemovePrefix(20000);
+      switch (random() % 8) {
+        case 0:
+        case 1:
+          model.AppendToLine(model.LineCount() - 1, piece());
+          break;
+        case 2:
+          model.SetSelection(random() % (model.Size() + 1), random() % (model.Size() + 1));
+          model.ReplaceSelection(piece());
+          break;
+        case 3:
+          if (model.Size() > 0) model.DeleteRange(random() % model.Size(), random() % 30);
+          break;
+        case 4:
+          layout.StartMeasuring(model, 2 + static_cast<int>(random() % 60));
+          break;
+        default:
+          layout.MeasureSome(model, random() % 3000);
+          break;
+      }
+      ASSERT_EQ(layout.Check(model), "") << where;
+      ASSERT_GE(layout.RowCount(), 1u) << where;
+      ASSERT_LE(layout.RowStart(model, layout.RowCount() - 1), model.Size()) << where;
+      if (step % 50 == 49) {
+        while (!layout.MeasureSome(model, random() % 5000)) {
+        }
+        ASSERT_FALSE(layout.Measuring()) << where;
+        ASSERT_EQ(layout.Check(model), "") << where;
+        ASSERT_EQ(RowStarts(model, layout), ScannedRowStarts(model, layout.Width())) << where;
+      }
+    }
+    model.SetListener(nullptr);
+  }
+}
+
+// Before they are measured, the rows of equal lines that fit a row each and of one
+// long line of single-cell characters are estimated exactly once a thousand rows or so are
+// measured.
+TEST(RowLayout, EstimatedRowsOfEvenTextAreExact) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+  };
+  std::string lines;
+  for (int i = 0; i < 20000; ++i)
+    lines += std::string(64, static_cast<char>('a' + i % 26)) + "\r\n";
+  std::string hex;
+  for (int i = 0; i < 400000; ++i)
+    hex += "4F ";
+  const Case cases[] = {{"64-byte lines", lines, 144},
+                        {"64-byte lines, a row too narrow for the line end", lines, 65},
+                        {"one long hex line", hex, 144},
+                        {"one long hex line, odd width", hex, 97}};
+  for (const Case& c : cases) {
+    ByteTextModel model;
+    model.SetText(c.text);
+    const std::vector<std::size_t> expected = ScannedRowStarts(model, c.width);
+    for (std::size_t measured : {std::size_t{100000}, std::size_t{700000}}) {
+      RowLayout layout;
+      layout.StartMeasuring(model, c.width);
+      layout.MeasureSome(model, measured);
+      ASSERT_TRUE(layout.Measuring()) << c.name;
+      ASSERT_EQ(layout.Check(model), "") << c.name;
+      ASSERT_EQ(layout.RowCount(), expected.size()) << c.name << " measured " << measured;
+      for (std::size_t r = 0; r < expected.size(); r += 37) {
+        ASSERT_EQ(layout.RowStart(model, r), expected[r]) << c.name << " row " << r;
+        ASSERT_EQ(layout.RowOfPosition(model, expected[r] + 1), r) << c.name << " row " << r;
+      }
+    }
+  }
 }
 
 }  // namespace

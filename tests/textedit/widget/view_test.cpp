@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "common/cp936.h"
+#include "textedit/layout/row_layout.h"
 #include "widget_fixture.h"
 
 namespace tarsimo::textedit {
@@ -64,6 +65,65 @@ TEST_F(WidgetTest, LargeTextTakesTheNewWidthOnceResizingPauses) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return edit.Columns() < columns; }, 30000));
   EXPECT_LT(edit.Columns(), columns);
   EXPECT_EQ(edit.RowStart(1), static_cast<std::size_t>(edit.Columns()));
+}
+
+// The rows of a large text measured a slice at a time, while lines arrive, after a
+// new width and after typing inside one long line, end up as a full rewrap finds them,
+// the selection where it was.
+TEST_F(WidgetTest, LargeTextRowsMeasuredInSlicesEqualAFullRewrap) {
+  std::string lines;
+  for (int i = 0; lines.size() <= ByteTextEdit::kQuickRewrapBytes; ++i)
+    lines += std::string(static_cast<std::size_t>(i % 300), 'a') + kZhong + "\t|\r\n";
+  const std::string longLine(ByteTextEdit::kQuickRewrapBytes + 4096, 'b');
+  std::string utf8Line;  // 中 (three bytes, two cells), é (two bytes, one cell) and ASCII
+  while (utf8Line.size() <= ByteTextEdit::kQuickRewrapBytes)
+    utf8Line +=
+        "\xE4\xB8\xAD\xC3\xA9"
+        "abc";
+  struct Case {
+    const char* name;
+    const std::string* text;
+    Encoding encoding;
+    bool resize;  // else: typing in the middle
+  };
+  const Case cases[] = {
+      {"lines, a new width", &lines, Encoding::kGb18030, true},
+      {"one long line, a new width", &longLine, Encoding::kGb18030, true},
+      {"one long line, typing in its middle", &longLine, Encoding::kGb18030, false},
+      {"one long UTF-8 line, a new width", &utf8Line, Encoding::kUtf8, true},
+      {"one long UTF-8 line, typing in its middle", &utf8Line, Encoding::kUtf8, false}};
+  for (const Case& c : cases) {
+    edit.SetText("");  // so that the width follows at once
+    edit.resize(400, 200);
+    edit.SetEncoding(c.encoding);
+    QApplication::processEvents();
+    edit.SetText(*c.text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.RowsMeasured(); }, 60000)) << c.name;
+    const std::size_t middle = edit.RowStartAtOrAfter(c.text->size() / 2);
+    edit.SetSelStart(middle);
+    if (c.resize) {
+      edit.SetSelLength(10);
+      const int columns = edit.Columns();
+      edit.resize(250, 200);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit.Columns() != columns; }, 30000)) << c.name;
+    } else {
+      Type("xyz");
+      Key(Qt::Key_Backspace);
+    }
+    EXPECT_EQ(edit.SelStart(), c.resize ? middle : middle + 2) << c.name;
+    EXPECT_EQ(edit.SelLength(), c.resize ? 10u : 0u) << c.name;
+    for (int i = 0; i < 50; ++i) {
+      edit.Model().AddLine("arrival " + std::to_string(i));
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.RowsMeasured(); }, 60000)) << c.name;
+    RowLayout full;
+    full.SetWidth(edit.Model(), edit.Columns());
+    ASSERT_EQ(edit.RowCount(), full.RowCount()) << c.name;
+    for (std::uint64_t row = 0; row < full.RowCount(); row += 997)
+      ASSERT_EQ(edit.RowStart(row), full.RowStart(edit.Model(), row)) << c.name << " row " << row;
+  }
+  edit.SetEncoding(Encoding::kGb18030);
 }
 
 TEST_F(WidgetTest, FollowsNewTextAtTheEndAndKeepsThePlaceOtherwise) {

@@ -1,0 +1,80 @@
+// The view repaints only what a write changed, at most once a frame: what the screen
+// then shows must be what a full repaint of the same text shows.
+#include <QScreen>
+
+#include "widget_fixture.h"
+
+namespace tarsimo::textedit {
+namespace {
+
+// The viewport as the window's backing store holds it, against a full repaint.
+bool ScreenShowsWhatAFullRepaintShows(ByteTextEdit& edit) {
+  QWidget* view = edit.viewport();
+  const QPoint at = view->mapTo(&edit, QPoint(0, 0));
+  const QImage screen =
+      edit.screen()
+          ->grabWindow(edit.winId(), at.x(), at.y(), view->width(), view->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  const QImage full = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return !screen.isNull() && screen == full;
+}
+
+class RepaintTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    QApplication::setCursorFlashTime(0);  // the caret stays shown
+    WidgetTest::SetUp();
+  }
+  void TearDown() override { QApplication::setCursorFlashTime(1000); }
+  void Settle() {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenShowsWhatAFullRepaintShows(edit); }, 10000));
+  }
+};
+
+TEST_F(RepaintTest, SmallWritesShowAsAFullRepaintWould) {
+  ByteTextModel& m = edit.Model();
+  // One endless line, a byte at a time, with a double-byte character whose bytes come
+  // in two writes at a row's end; without the focus, so that no caret is drawn.
+  edit.clearFocus();
+  m.AppendToLine(0, "start");
+  for (int i = 0; i < 300; ++i) {
+    const std::size_t rowEnd = static_cast<std::size_t>(edit.Columns()) - 1;
+    if (m.Size() % edit.Columns() == rowEnd) {
+      m.AppendToLine(0, kZhong.substr(0, 1));
+      Settle();  // the lone lead byte is on the screen
+      m.AppendToLine(0, kZhong.substr(1));
+    } else {
+      m.AppendToLine(0, std::string(1, static_cast<char>('a' + i % 26)));
+    }
+    if (i % 7 == 0) QApplication::processEvents();
+  }
+  Settle();
+  edit.setFocus();
+  // Lines that scroll the view, then a write above the rows in sight.
+  for (int i = 0; i < 40; ++i) {
+    m.AddLine("line " + std::to_string(i));
+    QApplication::processEvents();
+  }
+  Settle();
+  m.ReplaceLine(m.LineCount() - 3, "replaced");
+  Settle();
+  // The caret moves without a text change; then a selection shows and goes.
+  edit.SetSelStart(3);
+  Settle();
+  edit.SetSelStart(m.Size());
+  edit.SetSelLength(0);
+  m.AddLine("after");
+  edit.SetSelStart(m.Size() - 3);
+  edit.SetSelLength(2);
+  Settle();
+  edit.SetSelStart(m.Size());
+  Settle();
+  // Removing the front (a full receive view) while the view follows the end.
+  m.RemovePrefix(m.Size() / 2);
+  m.AddLine("tail");
+  Settle();
+}
+
+}  // namespace
+}  // namespace tarsimo::textedit
