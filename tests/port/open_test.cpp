@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -360,23 +361,28 @@ TEST_F(PortTest, PermissionDeniedHintNamesTheDeviceAndTheGroupToJoin) {
            path +
            "），并把当前用户加入 dialout 组（sudo usermod -aG dialout nobody），然后重新登录。"},
   };
+  // The probe runs from a folder of its own that the unprivileged user may enter,
+  // wherever the build lies.
+  QTemporaryDir probeDir;
+  const QString probe = probeDir.filePath(QStringLiteral("port_probe"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PORT_PROBE_PATH), probe));
+  ASSERT_EQ(::chmod(probeDir.path().toLocal8Bit().constData(), 0755), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(::chown(path.c_str(), 0, c.group), 0);
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-    const std::optional<std::string> seen = tarsimo::testing::RunAsUnprivileged([&] {
-      TApdComPort other;
-      other.SetComNumber(1);
-      other.SetDeviceResolver([&](std::uint16_t) { return std::optional(path); });
-      try {
-        other.SetOpen(true);
-      } catch (const EPortIO& e) {
-        return std::string(e.what()) + "\n" + e.hint();
-      }
-      return std::string("opened");
+    // A program of its own, started as the unprivileged user: a port made in a mere
+    // fork of this threaded process could meet a lock another thread held.
+    QProcess other;
+    other.setChildProcessModifier([] {
+      const tarsimo::testing::UnprivilegedUser user = tarsimo::testing::TheUnprivilegedUser();
+      if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)
+        ::_exit(77);
     });
-    ASSERT_TRUE(seen) << "the unprivileged user could not run";
-    EXPECT_EQ(*seen, "Permission denied\n" + c.hint);
+    other.start(probe, {QString::fromStdString(path), "hint"});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << "the unprivileged user could not run";
+    EXPECT_EQ(other.readAllStandardOutput().toStdString(), "Permission denied\n" + c.hint);
   }
 }
 

@@ -1,6 +1,8 @@
 // A second program that opens a device through the port component, for the tests
 // of exclusive opening across processes.
 //   port_probe PATH try   opens, prints the outcome, exits (0 opened, 2 already open)
+//   port_probe PATH hint  opens, prints "opened" or the failure's message and, on the
+//                         next line, its hint; exits 0 either way
 //   port_probe PATH hold  opens, prints "opened", holds the port until stdin closes
 //   port_probe PATH flock opens the device as a program without a lock file does
 //                         (open and flock), prints "opened", holds it until stdin closes
@@ -32,6 +34,16 @@ int main(int argc, char** argv) {
   tarsimo::port::TApdComPort port;
   port.SetComNumber(1);
   port.SetDeviceResolver([&](std::uint16_t) -> std::optional<std::string> { return path; });
+  if (mode == "hint") {
+    try {
+      port.SetOpen(true);
+      std::cout << "opened";
+    } catch (const tarsimo::port::EPortError& e) {
+      std::cout << e.what() << "\n" << e.hint();
+    }
+    std::cout.flush();
+    return 0;
+  }
   try {
     port.SetOpen(true);
   } catch (const tarsimo::port::EAlreadyOpen& e) {
