@@ -42,8 +42,8 @@
 #include <thread>
 #include <vector>
 
-#include "about/about.h"
 #include "app/commmain.h"
+#include "bench_window.h"
 #include "receive/find_dialog.h"
 #include "support/pty_device.h"
 #include "support/resident_memory.h"
@@ -404,25 +404,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarsimo"));
 
-  // Com1 is the test device; every other ComN names a path that does not exist.
-  PtyDevice device;
-  QTemporaryDir folder;
-  QDir::setCurrent(folder.path());
-  const QString settings = QDir(folder.path()).filePath("tarsimo.INI");
-  {
-    QFile file(settings);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    QByteArray ports = "[Ports]\r\nCom1=" + QByteArray::fromStdString(device.slavePath()) + "\r\n";
-    for (int n = 2; n <= 12; ++n)
-      ports += "Com" + QByteArray::number(n) + "=" + folder.path().toUtf8() + "/none\r\n";
-    file.write(ports);
-  }
-  fcntl(device.masterFd(), F_SETFL, fcntl(device.masterFd(), F_GETFL) | O_NONBLOCK);
-
-  auto form = std::make_unique<TMainForm>(settings.toStdString());
-  form->AboutBox = new tarsimo::about::TAboutBox(form.get());
-  form->resize(1000, 700);
-  form->show();
+  const std::unique_ptr<tarsimo::bench::BenchWindow> window = tarsimo::bench::StartBenchWindow();
+  if (!window) return 1;
+  PtyDevice& device = window->device;
+  const std::unique_ptr<TMainForm>& form = window->form;
   QApplication::processEvents();
   if (!form->ComPort1->Open()) {
     std::fprintf(stderr, "Com1 did not open\n");
@@ -436,7 +421,7 @@ int main(int argc, char** argv) {
   };
   for (const Mode& mode : modes)
     if (options.mode == "all" || options.mode == mode.key)
-      RunMode(*form, device, mode, options, folder.path());
+      RunMode(*form, device, mode, options, window->folder.path());
   SearchRates(std::min<std::size_t>(options.viewBytes, std::size_t{512} << 20));
   form->ComPort1->SetOpen(false);
   return 0;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "port/com_port.h"
+#include "raw_pty.h"
 #include "support/ser2net_server.h"
 
 using Clock = std::chrono::steady_clock;
@@ -38,25 +39,7 @@ namespace {
 
 std::size_t gFloodBytes = std::size_t{256} << 20;
 
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  std::string path;
-  Pty() {
-    termios raw{};
-    cfmakeraw(&raw);
-    char name[128] = {};
-    if (openpty(&master, &slave, name, &raw, nullptr) != 0) {
-      std::perror("openpty");
-      std::exit(1);
-    }
-    path = name;
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-};
+using Pty = tarsimo::bench::RawPty;
 
 std::vector<char> floodChunk() {
   std::vector<char> chunk(1 << 16);

@@ -28,43 +28,14 @@
 #include <vector>
 
 #include "port/com_port.h"
+#include "raw_pty.h"
 
 using Clock = std::chrono::steady_clock;
 using tarsimo::port::TApdComPort;
 
 namespace {
 
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  std::string path;
-  Pty() {
-    termios raw{};
-    cfmakeraw(&raw);
-    char name[128] = {};
-    if (openpty(&master, &slave, name, &raw, nullptr) != 0) {
-      std::perror("openpty");
-      std::exit(1);
-    }
-    path = name;
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  void writeAll(const char* p, std::size_t n) const {
-    while (n > 0) {
-      const ssize_t w = ::write(master, p, n);
-      if (w > 0) {
-        p += w;
-        n -= static_cast<std::size_t>(w);
-      } else if (w < 0 && errno != EINTR && errno != EAGAIN) {
-        std::perror("write");
-        std::exit(1);
-      }
-    }
-  }
-};
+using Pty = tarsimo::bench::RawPty;
 
 void openOn(TApdComPort& port, const Pty& pty) {
   port.SetComNumber(1);

@@ -57,8 +57,8 @@
 #include <thread>
 #include <vector>
 
-#include "about/about.h"
 #include "app/commmain.h"
+#include "bench_window.h"
 #include "common/codec.h"
 #include "cpu_patterns.h"
 #include "support/pty_device.h"
@@ -509,28 +509,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarsimo"));
 
-  // Com1 is the test device; every other ComN names a path that does not exist, so
-  // no device of the machine is ever opened.
-  PtyDevice device;
-  QTemporaryDir folder;
-  // The window's file dialogs watch the working folder; a busy one (the shared
-  // temporary folder) would be measured with it.
-  QDir::setCurrent(folder.path());
-  const QString settings = QDir(folder.path()).filePath("tarsimo.INI");
-  {
-    QFile file(settings);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    QByteArray ports = "[Ports]\r\nCom1=" + QByteArray::fromStdString(device.slavePath()) + "\r\n";
-    for (int n = 2; n <= 12; ++n)
-      ports += "Com" + QByteArray::number(n) + "=" + folder.path().toUtf8() + "/none\r\n";
-    file.write(ports);
-  }
-  fcntl(device.masterFd(), F_SETFL, fcntl(device.masterFd(), F_GETFL) | O_NONBLOCK);
-
-  auto form = std::make_unique<TMainForm>(settings.toStdString());
-  form->AboutBox = new tarsimo::about::TAboutBox(form.get());
-  form->resize(1000, 700);
-  form->show();
+  const std::unique_ptr<tarsimo::bench::BenchWindow> window = tarsimo::bench::StartBenchWindow();
+  if (!window) return 1;
+  PtyDevice& device = window->device;
+  const std::unique_ptr<TMainForm>& form = window->form;
   PaintCounter painter;
   form->Memo_Show->viewport()->installEventFilter(&painter);
   QApplication::processEvents();
@@ -559,7 +541,8 @@ int main(int argc, char** argv) {
     for (const Mode& mode : modes)
       Flood(*form, device, painter, mode, options);
   if (!options.cpuOnly)
-    FloodsWithRecording(*form, device, folder.path(), options.recordBytes, options.recordRounds);
+    FloodsWithRecording(*form, device, window->folder.path(), options.recordBytes,
+                        options.recordRounds);
   form->ComPort1->SetOpen(false);
   return 0;
 }
