@@ -19,6 +19,7 @@
 //                      [--record-mib N] [--record-rounds N] [--record-only 1]
 //                      [--encoding gb18030|utf8|latin1] [--chinese 1]
 //                      [--cpu-seconds N] [--cpu-only 1] [--cpu-filter TEXT]
+//                      [--versus-read ROUNDS] [--versus-mib N]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
 //   512 MiB per recording run, one round (a run without and one with recording);
 //   --record-only 1 runs the recording floods alone.
@@ -27,6 +28,10 @@
 //   First it measures the process's CPU under small arrivals (cpu_patterns.h), N s
 //   per pattern and mode (default 3, 0 leaves it out); --cpu-only 1 stops there;
 //   --cpu-filter TEXT measures only the patterns whose figure names contain TEXT.
+//   --versus-read ROUNDS runs, instead of everything else, rounds of floods of N MiB
+//   (default 64) in each mode, each beside a bare read() loop on a pseudo-terminal
+//   of its own fed the same way: the rates, their ratio per mode (median of the
+//   rounds' ratios) and the line-by-line text's resident memory per byte of view text.
 // Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
 // scripts/report.sh.
 
@@ -47,6 +52,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +67,7 @@
 #include "bench_window.h"
 #include "common/codec.h"
 #include "cpu_patterns.h"
+#include "raw_pty.h"
 #include "support/pty_device.h"
 #include "support/resident_memory.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -84,6 +91,8 @@ struct Options {
   int cpuSeconds = 3;
   bool cpuOnly = false;
   std::string cpuFilter;
+  int versusReadRounds = 0;
+  std::size_t versusBytes = std::size_t{64} << 20;
 };
 
 struct Mode {
@@ -457,6 +466,129 @@ void FloodsWithRecording(TMainForm& form, PtyDevice& device, const QString& fold
   }
 }
 
+// A bare read() loop: `bytes` of `text` written to a raw pseudo-terminal's master in
+// 64 KiB writes from a thread, as the Feeder writes the window's device, and read
+// from its slave 64 KiB at a time. Returns MB/s.
+double BareReadRate(const std::string& text, std::size_t bytes) {
+  tarsimo::bench::RawPty pty;
+  const auto start = Clock::now();
+  std::thread writer([&] {
+    for (std::size_t sent = 0, at = 0; sent < bytes;) {
+      const std::size_t n = std::min({std::size_t{65536}, text.size() - at, bytes - sent});
+      pty.writeAll(text.data() + at, n);
+      sent += n;
+      at = (at + n) % text.size();
+    }
+  });
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (std::size_t got = 0; got < bytes;) {
+    const ssize_t n = ::read(pty.slave, buffer.data(), buffer.size());
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      std::perror("read");
+      std::exit(1);
+    }
+  }
+  const double rate = static_cast<double>(bytes) / Seconds(Clock::now() - start) / kMB;
+  writer.join();
+  return rate;
+}
+
+struct WindowFloodRun {
+  double receiveRate = 0;    // MB/s counted by the window
+  double memoryPerByte = 0;  // resident bytes per byte of view text, from a quarter on
+};
+
+// Floods the window in `mode` until it has received `bytes`, the view cleared first.
+WindowFloodRun WindowFloodRate(TMainForm& form, PtyDevice& device, const Mode& mode,
+                               const Options& options, std::size_t bytes) {
+  form.CB_HexGet->setChecked(mode.hex);
+  form.CB_Show->setChecked(mode.lineByLine);
+  form.Btn_ClearView->click();
+  form.Btn_CountReset->click();
+  Drain(form);  // also lets the cleared text go back to the system
+  form.Btn_CountReset->click();
+  malloc_trim(0);
+  const auto& model = form.Memo_Show->Model();
+  const auto target = static_cast<std::int32_t>(bytes);
+  const auto quarter = static_cast<std::int32_t>(bytes / 4);
+  std::pair<std::size_t, std::size_t> atQuarter{0, 0};  // view bytes, resident bytes
+  QEventLoop loop;
+  Clock::time_point received{};
+  form.ComPort1->SetOnTrigger([&](tarsimo::port::TApdComPort& cp, std::uint16_t msg,
+                                  std::uint16_t handle, std::uint16_t data) {
+    form.ComPort1Trigger(cp, msg, handle, data);
+    if (atQuarter.first == 0 && form.RecvCount >= quarter)
+      atQuarter = {model.Size(), tarsimo::testing::ResidentBytes()};
+    if (form.RecvCount >= target && received == Clock::time_point{}) {
+      received = Clock::now();
+      loop.quit();
+    }
+  });
+  const std::string text = TextOf(mode, options);
+  const auto start = Clock::now();
+  {
+    Feeder feeder(device.masterFd(), text, 0);
+    loop.exec();
+  }
+  WindowFloodRun run;
+  run.receiveRate = static_cast<double>(target) / Seconds(received - start) / kMB;
+  Drain(form);
+  const std::size_t viewEnd = model.Size();
+  if (viewEnd > atQuarter.first)
+    run.memoryPerByte = (static_cast<double>(tarsimo::testing::ResidentBytes()) -
+                         static_cast<double>(atQuarter.second)) /
+                        static_cast<double>(viewEnd - atQuarter.first);
+  form.ComPort1->SetOnTrigger(
+      [&form](tarsimo::port::TApdComPort& cp, std::uint16_t msg, std::uint16_t handle,
+              std::uint16_t data) { form.ComPort1Trigger(cp, msg, handle, data); });
+  return run;
+}
+
+// Each mode's flood through the window beside a bare read() loop of the same
+// bytes, one right after the other and the order alternating from round to round,
+// so that the machine's load of the moment falls on both.
+template <std::size_t N>
+void FloodsVersusRead(TMainForm& form, PtyDevice& device, const Mode (&modes)[N],
+                      const Options& options) {
+  const std::size_t bytes = options.versusBytes;
+  std::printf("\n== window against a bare read() loop, %zu MiB per flood, %d rounds\n", bytes >> 20,
+              options.versusReadRounds);
+  std::printf("%-36s %6s %12s %12s %8s %10s\n", "mode", "round", "window MB/s", "read MB/s",
+              "ratio", "B/B");
+  for (const Mode& mode : modes) {
+    const std::string text = TextOf(mode, options);
+    std::vector<double> windowRates, readRates, ratios, memory;
+    for (int round = 0; round < options.versusReadRounds; ++round) {
+      double readRate = 0;
+      WindowFloodRun run;
+      if (round % 2 == 0) {
+        readRate = BareReadRate(text, bytes);
+        run = WindowFloodRate(form, device, mode, options, bytes);
+      } else {
+        run = WindowFloodRate(form, device, mode, options, bytes);
+        readRate = BareReadRate(text, bytes);
+      }
+      windowRates.push_back(run.receiveRate);
+      readRates.push_back(readRate);
+      ratios.push_back(run.receiveRate / readRate);
+      memory.push_back(run.memoryPerByte);
+      std::printf("%-36s %6d %12.1f %12.1f %8.2f %10.3f\n", mode.name, round + 1, run.receiveRate,
+                  readRate, ratios.back(), run.memoryPerByte);
+      std::fflush(stdout);
+    }
+    std::printf("%-36s %6s %12.1f %12.1f %8.2f %10.3f\n", mode.name, "median", Median(windowRates),
+                Median(readRates), Median(ratios), Median(memory));
+    std::printf("figure: flood_%s_window %.1f MB/s -\n", mode.key, Median(windowRates));
+    std::printf("figure: flood_%s_bare_read %.1f MB/s -\n", mode.key, Median(readRates));
+    std::printf("figure: flood_%s_over_bare_read %.2f ratio >=0.8\n", mode.key, Median(ratios));
+    if (mode.lineByLine && !mode.hex)
+      std::printf("figure: flood_%s_memory %.3f B/B <=1.3\n", mode.key, Median(memory));
+    std::fflush(stdout);
+  }
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -479,6 +611,10 @@ Options Parse(int argc, char** argv) {
       o.cpuSeconds = static_cast<int>(n);
     } else if (std::strcmp(argv[i], "--cpu-only") == 0) {
       o.cpuOnly = n != 0;
+    } else if (std::strcmp(argv[i], "--versus-read") == 0) {
+      o.versusReadRounds = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "--versus-mib") == 0) {
+      o.versusBytes = std::max<std::size_t>(1, n) << 20;
     } else if (std::strcmp(argv[i], "--steady-seconds") == 0) {
       o.steadySeconds = static_cast<int>(n);
     } else if (std::strcmp(argv[i], "--chinese") == 0) {
@@ -534,6 +670,11 @@ int main(int argc, char** argv) {
       {"hex, accumulated", true, false, false, "hex_accumulated"},
       {"hex, line by line", true, true, false, "hex_lines"},
   };
+  if (options.versusReadRounds > 0) {
+    FloodsVersusRead(*form, device, modes, options);
+    form->ComPort1->SetOpen(false);
+    return 0;
+  }
   if (options.cpuSeconds > 0 && !options.recordOnly)
     tarsimo::bench::MeasureCpuPatterns(*form, device.masterFd(), painter, options.cpuSeconds,
                                        options.cpuFilter);
