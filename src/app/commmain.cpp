@@ -38,6 +38,7 @@
 #include "transmit/sender.h"
 #include "ui_language.h"
 #include "version_text.h"
+#include "window_frame.h"
 
 namespace tarsimo::app {
 
@@ -110,11 +111,11 @@ void TMainForm::SetClock(Clock clock) {
 }
 
 QSize TMainForm::OuterSize() const {
-  return frameGeometry().size();
+  return WindowFrame(*this).size();
 }
 
 void TMainForm::SetOuterSize(const QSize& size) {
-  resize(size - (frameGeometry().size() - geometry().size()));
+  resize(size - (WindowFrame(*this).size() - geometry().size()));
 }
 
 void TMainForm::setVisible(bool visible) {
@@ -126,7 +127,7 @@ void TMainForm::setVisible(bool visible) {
     RunGuarded([this] { FormShow(); });
     // Later opens read the file anew, so that a mapping changed meanwhile counts.
     portsAtStart_->reset();
-    const QRect outer = frameGeometry();
+    const QRect outer = WindowFrame(*this);
     placement_.Want({outer.topLeft(), HeldToMinimum(outer.size())});
   }
   QMainWindow::setVisible(visible);

@@ -14,10 +14,13 @@
 //   provided the frame is known (see FrameKnown) and the window is in its normal
 //   state. A window first shown maximised is so placed when it is
 //   first restored, once it no longer reports its maximised bounds.
-// - Nothing more is asked while a request is unanswered. It ends when the frame
-//   covers the wanted bounds, or after a few requests when the window manager keeps
-//   the window elsewhere (a screen too small, say), so that it never fights the
-//   window manager or the user.
+// - Nothing more is asked while a request is unanswered. A window manager's answer
+//   can differ from the request, and the frame can become known without a move or
+//   resize (see WindowFrame), so while the frame is not yet where it is wanted the
+//   window is also looked at again a little later, a request unanswered by then
+//   counting as answered. It ends when the frame covers the wanted bounds, or after a
+//   few requests when the window manager keeps the window elsewhere (a screen too
+//   small, say), so that it never fights the window manager or the user.
 // - Without a frame (no window manager, a frameless platform) inner and outer bounds
 //   are the same, and nothing is left to correct; where the platform knows the frame
 //   before the show, the frame is already in place.
@@ -46,13 +49,17 @@ class FramePlacement {
 
  private:
   void Place();
+  // Looks at the window again a little later, a bounded number of times.
+  void LookAgainLater();
 
   QWidget& window_;
   std::optional<QRect> wanted_;
   std::optional<QRect> maximisedFrame_;
   std::optional<QRect> requested_;  // the inner bounds last asked for
   int attempts_ = 0;
+  int laterLooks_ = 0;
   bool scheduled_ = false;
+  bool lookLaterArmed_ = false;
 };
 
 }  // namespace tarsimo::app

@@ -14,6 +14,7 @@
 #include "settings/ini_file.h"
 #include "settings/settings_path.h"
 #include "size_minimum.h"
+#include "window_frame.h"
 
 namespace tarsimo::app {
 
@@ -122,7 +123,7 @@ void MainFormSettings::KeepWithinReach() {
 }
 
 settings::WindowBounds MainFormSettings::Bounds() const {
-  const QRect frame = form_.frameGeometry();
+  const QRect frame = WindowFrame(form_);
   return {frame.top(), frame.left(), frame.width(), frame.height()};
 }
 

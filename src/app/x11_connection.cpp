@@ -37,4 +37,28 @@ std::uint32_t InternAtom(xcb_connection_t* connection, const char* name) {
 #endif
 }
 
+bool FrameExtents(std::uintptr_t window, int extents[4]) {
+#if TARSIMO_HAS_XCB
+  xcb_connection_t* connection = X11Connection();
+  const std::uint32_t atom = InternAtom(connection, "_NET_FRAME_EXTENTS");
+  if (!connection || !atom || !window) return false;
+  const xcb_get_property_cookie_t cookie = xcb_get_property(
+      connection, 0, static_cast<xcb_window_t>(window), atom, XCB_ATOM_CARDINAL, 0, 4);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+  if (!reply) return false;
+  const bool found = reply->format == 32 && xcb_get_property_value_length(reply) == 16;
+  if (found) {
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    for (int i = 0; i < 4; ++i)
+      extents[i] = static_cast<int>(values[i]);
+  }
+  std::free(reply);
+  return found;
+#else
+  (void)window;
+  (void)extents;
+  return false;
+#endif
+}
+
 }  // namespace tarsimo::app
