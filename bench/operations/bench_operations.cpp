@@ -182,8 +182,7 @@ struct Row {
 
 class Operations {
  public:
-  Operations(TMainForm& form, const Mode& mode, std::string key)
-      : form_(form), mode_(mode), key_(std::move(key)) {}
+  explicit Operations(std::string key) : key_(std::move(key)) {}
 
   void Measure(const std::string& name, const std::function<void()>& op, int settleMs = 300) {
     probe_.Start();
@@ -207,8 +206,6 @@ class Operations {
   std::size_t PeakResident() const { return probe_.PeakResident(); }
 
  private:
-  TMainForm& form_;
-  const Mode& mode_;
   std::string key_;
   LatenessProbe probe_;
   std::vector<Row> rows_;
@@ -261,7 +258,7 @@ void RunMode(TMainForm& form, PtyDevice& device, const Mode& mode, const Options
   Fill(view->Model(), mode, options.viewBytes);
   RunEvents(2000);  // the view finds its rows at the new size first
   std::printf("%-34s %10s %8s %8s %8s\n", "operation", "ms", "median", "p99", "max");
-  Operations ops(form, mode, mode.key);
+  Operations ops(mode.key);
   const std::size_t residentWithView = ResidentBytes();
   Feeder feeder(device.masterFd());
   RunEvents(500);
