@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "byte_text_accessible.h"
@@ -314,7 +315,10 @@ void ByteTextEdit::RepaintChanged() {
   QWidget* view = viewport();
   const bool focused = hasFocus();
   const bool selection = focused && m.SelLength() != 0;
-  bool all = impl.changedAll || impl.topRow != impl.shownTop || selection || impl.shownSelection;
+  bool all = impl.changedAll || selection || impl.shownSelection;
+  // Rows that only moved are moved on the screen as they are; those that come into
+  // sight, and those the writes changed (below), are drawn.
+  if (!all && impl.topRow != impl.shownTop) all = !ScrollShownRows();
   // The rows from `row` to the foot of the view.
   const auto rowsFrom = [&](std::uint64_t row) {
     if (row < impl.topRow) {
@@ -351,6 +355,18 @@ void ByteTextEdit::RepaintChanged() {
   impl.shownTop = impl.topRow;
   impl.shownCaret = m.Caret();
   impl.shownSelection = selection;
+}
+
+bool ByteTextEdit::ScrollShownRows() {
+  Impl& impl = *impl_;
+  // While rows are still being measured their numbers are estimates: a new top row
+  // can be the same text under another number.
+  if (impl.layout.Measuring()) return false;
+  const std::int64_t rows =
+      static_cast<std::int64_t>(impl.topRow) - static_cast<std::int64_t>(impl.shownTop);
+  if (std::abs(rows) >= VisibleRowCount()) return false;
+  viewport()->scroll(0, static_cast<int>(-rows) * impl.rowHeight);
+  return true;
 }
 
 void ByteTextEdit::SyncScrollBar() {

@@ -197,6 +197,9 @@ class ByteTextEdit : public QAbstractScrollArea {
   void ScheduleRefresh();
   void Refresh();
   void RepaintChanged();
+  // Moves the rows on the screen by the rows the top moved since the last repaint;
+  // false where they cannot simply be moved.
+  bool ScrollShownRows();
   void SyncScrollBar();
   void RelayoutForWidth();
   void MeasureRows();

@@ -1,6 +1,7 @@
 // The view repaints only what a write changed, at most once a frame: what the screen
 // then shows must be what a full repaint of the same text shows.
 #include <QScreen>
+#include <QScrollBar>
 
 #include "widget_fixture.h"
 
@@ -56,6 +57,22 @@ TEST_F(RepaintTest, SmallWritesShowAsAFullRepaintWould) {
     m.AddLine("line " + std::to_string(i));
     QApplication::processEvents();
   }
+  Settle();
+  // One line at a time, each drawn before the next: the rows in sight move up by
+  // one, in accumulate mode the last one also growing.
+  for (int i = 0; i < 5; ++i) {
+    m.AddLine("one more " + std::to_string(i));
+    Settle();
+    m.AppendToLine(m.LineCount() - 1, " and its end");
+    Settle();
+  }
+  // Scrolled back by the scroll bar, and forth again.
+  QScrollBar* bar = edit.verticalScrollBar();
+  bar->setValue(bar->value() - 2);
+  Settle();
+  bar->setValue(bar->value() + 1);
+  Settle();
+  bar->setValue(bar->maximum());
   Settle();
   m.ReplaceLine(m.LineCount() - 3, "replaced");
   Settle();
