@@ -407,6 +407,10 @@ std::uint8_t TApdComPort::PortReadByte() {
   return impl_->readByteSlow();
 }
 
+std::size_t TApdComPort::PortReadWaiting(void* out, std::size_t max) {
+  return impl_->received.popInto(out, max);
+}
+
 void TApdComPort::PortWriteText(std::string_view text) {
   impl_->writeBytes(text.data(), text.size());
 }

@@ -170,6 +170,9 @@ class TApdComPort : public QObject {
   static constexpr int InSize() { return 40960; }
 
   std::uint8_t PortReadByte();  // throws EPortIO "Receive buffer is empty" when no byte waits
+  // The bytes that PortReadByte would give next, up to `max` of them, into `out`
+  // without waiting or failing: how many (0 when none waits).
+  std::size_t PortReadWaiting(void* out, std::size_t max);
   void PortWriteText(std::string_view text);
   void PortWriteBlock(const void* data, std::uint16_t count);
   int PortOutputUsed() const;  // bytes not yet written to the device; 0 when closed

@@ -25,6 +25,14 @@ class ReceiveBuffer {
     return true;
   }
 
+  // Up to `max` waiting bytes into `out`, in order; how many.
+  std::size_t popInto(void* out, std::size_t max) {
+    const std::size_t n = max < size() ? max : size();
+    std::memcpy(out, bytes_.data() + head_, n);
+    head_ += n;
+    return n;
+  }
+
   // Space for up to room() more bytes after what waits; commit() adds them.
   char* appendArea() {
     if (head_ != 0) {

@@ -18,8 +18,10 @@
 namespace tarsimo::receive {
 namespace {
 
-void RaiseSaturated(std::int32_t& count) {
-  if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+void AddSaturated(std::int32_t& count, std::size_t added) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  const auto room = static_cast<std::size_t>(kMost - count);
+  count = added >= room ? kMost : count + static_cast<std::int32_t>(added);
 }
 
 constexpr std::size_t kLargestArrival = std::size_t{8192} * 3;
@@ -76,25 +78,45 @@ void Receiver::SetClock(Clock clock) {
   clock_ = std::move(clock);
 }
 
+namespace {
+
+// A byte source that only gives bytes one at a time.
+struct OneByOne {
+  const Receiver::ByteSource& readByte;
+  std::uint8_t Next() const { return readByte(); }
+  std::size_t Waiting(void*, std::size_t) const { return 0; }
+};
+
+// The port: what waits is copied at once, the rest (a handler told of more than
+// waits) read byte by byte as PortReadByte gives it, failures included.
+struct PortBytes {
+  port::TApdComPort& cp;
+  std::uint8_t Next() const { return cp.PortReadByte(); }
+  std::size_t Waiting(void* out, std::size_t max) const { return cp.PortReadWaiting(out, max); }
+};
+
+}  // namespace
+
 void Receiver::ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg,
                                std::uint16_t /*triggerHandle*/, std::uint16_t data) {
-  Step(readByte, msg, data);
+  const OneByOne source{readByte};
+  Step(source, msg, data);
 }
 
 void Receiver::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
                                std::uint16_t /*triggerHandle*/, std::uint16_t data) {
-  auto readByte = [&cp] { return cp.PortReadByte(); };
-  Step(readByte, msg, data);
+  const PortBytes source{cp};
+  Step(source, msg, data);
 }
 
-template <class ReadByte>
-void Receiver::Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data) {
+template <class Source>
+void Receiver::Step(const Source& source, std::uint16_t msg, std::uint16_t data) {
   if (msg != port::TriggerAvail) return;
   taken_ = 0;
   try {
     const ReceiveChoices choices = choices_();
     // With stamps the bytes are kept as they came, and formatted with the stamps.
-    TakeBytes(readByte, data, choices.hexGet && !choices.timestamps);
+    TakeBytes(source, data, choices.hexGet && !choices.timestamps);
     setPanel2_(RecvPanelText(recvCount_));
     if (choices.timestamps) {
       ShowStamped(arrival_, choices);
@@ -108,14 +130,31 @@ void Receiver::Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data) {
   }
 }
 
-template <class ReadByte>
-void Receiver::TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex) {
+template <class Source>
+void Receiver::TakeBytes(const Source& source, std::uint16_t count, bool hex) {
   arrival_.clear();
   const std::size_t size = hex ? std::size_t{count} * 3 : count;
   arrival_.resize(size);
   char* out = arrival_.data();
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const std::uint8_t b = readByte();
+  // The waiting bytes: in text they are the arrival; in hex they land in the last
+  // third, each expanded to its three cells ahead of the bytes still to expand.
+  char* waiting = hex ? out + 2 * std::size_t{count} : out;
+  const std::size_t n = source.Waiting(waiting, count);
+  if (hex) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& cells = kHexCells[static_cast<std::uint8_t>(waiting[i])];
+      out[0] = cells[0];
+      out[1] = cells[1];
+      out[2] = cells[2];
+      out += 3;
+    }
+  } else {
+    out += n;
+  }
+  taken_ += n;
+  AddSaturated(recvCount_, n);
+  for (std::size_t i = n; i < count; ++i) {
+    const std::uint8_t b = source.Next();
     if (hex) {
       const auto& cells = kHexCells[b];
       out[0] = cells[0];
@@ -126,7 +165,7 @@ void Receiver::TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex) {
       *out++ = static_cast<char>(b);
     }
     ++taken_;
-    RaiseSaturated(recvCount_);
+    AddSaturated(recvCount_, 1);
   }
 }
 

@@ -119,8 +119,8 @@ class Receiver {
   // The receive step for one trigger event. Never throws.
   void ComPort1Trigger(const ByteSource& readByte, std::uint16_t msg, std::uint16_t triggerHandle,
                        std::uint16_t data);
-  // The same, reading the bytes with the port's PortReadByte (called directly, with
-  // no function object between the loop and the port).
+  // The same, reading the bytes from the port: those that wait in one copy, any
+  // more with PortReadByte.
   void ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg, std::uint16_t triggerHandle,
                        std::uint16_t data);
 
@@ -140,10 +140,11 @@ class Receiver {
   void zhuhang(std::string_view s);
 
  private:
-  template <class ReadByte>
-  void Step(ReadByte& readByte, std::uint16_t msg, std::uint16_t data);
-  template <class ReadByte>
-  void TakeBytes(ReadByte& readByte, std::uint16_t count, bool hex);
+  // `Source` gives the bytes: Next() one byte, Waiting(out, max) those that wait.
+  template <class Source>
+  void Step(const Source& source, std::uint16_t msg, std::uint16_t data);
+  template <class Source>
+  void TakeBytes(const Source& source, std::uint16_t count, bool hex);
   // Drops the oldest lines so that `added` more bytes fit.
   void MakeRoom(std::size_t added);
   void WritePendingMarker();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "port/com_port.h"
 #include "receive/receive_step.h"
@@ -39,6 +41,8 @@ class ReceivePortTest : public ::testing::Test {
   QString panel2;
   Receiver receiver{view, recvCount, [this] { return choices; },
                     [this](const QString& text) { panel2 = text; }};
+
+  void FloodInRandomModes(bool wholeArrivals);
 };
 
 TEST_F(ReceivePortTest, ArrivalShownAndCounted) {
@@ -59,39 +63,51 @@ TEST_F(ReceivePortTest, ArrivalShownAndCounted) {
 }
 
 // A flood in random pieces, each arrival in a mode drawn at random: every byte is
-// counted and the view holds exactly what the modes say, byte for byte.
-TEST_F(ReceivePortTest, FloodInRandomModes) {
+// counted and the view holds exactly what the modes say, byte for byte, whether the
+// step reads the port byte by byte or takes what waits at once.
+void ReceivePortTest::FloodInRandomModes(bool wholeArrivals) {
   constexpr std::size_t kTotal = 8 << 20;
+  std::mt19937 wrng(5);
+  const char alphabet[] = "ab\r\n\r\n\xB0\xA1";
+  std::vector<QByteArray> pieces;
+  std::string stream;
+  while (stream.size() < kTotal) {
+    const std::size_t n = std::min<std::size_t>(1 + wrng() % 12000, kTotal - stream.size());
+    QByteArray piece(static_cast<qsizetype>(n), Qt::Uninitialized);
+    for (auto& c : piece)
+      c = wrng() % 4 == 0 ? static_cast<char>(wrng()) : alphabet[wrng() % 8];
+    stream.append(piece.constData(), n);
+    pieces.push_back(std::move(piece));
+  }
   std::mt19937 rng(11);
   std::string expected;
+  std::size_t shown = 0;  // bytes of the stream the step has taken
   std::size_t arrivals = 0;
   port.SetOnTrigger(
       [&](port::TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
         const unsigned mode = rng() % 8;
         choices = {.hexGet = (mode & 1) != 0, .stopShow = mode == 6, .show = (mode & 2) != 0};
         std::string bytes;
-        receiver.ComPort1Trigger(
-            [&] {
-              const std::uint8_t b = cp.PortReadByte();
-              bytes.push_back(static_cast<char>(b));
-              return b;
-            },
-            msg, handle, data);
+        if (wholeArrivals) {
+          receiver.ComPort1Trigger(cp, msg, handle, data);
+          bytes = stream.substr(shown, data);
+        } else {
+          receiver.ComPort1Trigger(
+              [&] {
+                const std::uint8_t b = cp.PortReadByte();
+                bytes.push_back(static_cast<char>(b));
+                return b;
+              },
+              msg, handle, data);
+        }
+        shown += bytes.size();
         ShowIndependently(expected, bytes, choices);
         ++arrivals;
       });
   port.SetOpen(true);
-  std::thread writer([this] {
-    std::mt19937 wrng(5);
-    const char alphabet[] = "ab\r\n\r\n\xB0\xA1";
-    std::size_t sent = 0;
-    while (sent < kTotal) {
-      const std::size_t n = std::min<std::size_t>(1 + wrng() % 12000, kTotal - sent);
-      QByteArray piece(static_cast<qsizetype>(n), Qt::Uninitialized);
-      for (auto& c : piece)
-        c = wrng() % 4 == 0 ? static_cast<char>(wrng()) : alphabet[wrng() % 8];
+  std::thread writer([&] {
+    for (const QByteArray& piece : pieces) {
       device.write(piece);
-      sent += n;
       if (wrng() % 16 == 0) std::this_thread::sleep_for(2ms);
     }
   });
@@ -104,6 +120,28 @@ TEST_F(ReceivePortTest, FloodInRandomModes) {
   EXPECT_GT(arrivals, 100u);
   EXPECT_TRUE(view.Text() == expected) << "view and independent model differ";
   EXPECT_EQ(panel2, RecvPanelText(recvCount));
+}
+
+TEST_F(ReceivePortTest, FloodInRandomModesByteByByte) {
+  FloodInRandomModes(false);
+}
+
+TEST_F(ReceivePortTest, FloodInRandomModesInWholeArrivals) {
+  FloodInRandomModes(true);
+}
+
+// The counter stops at its largest value when an arrival is taken at once.
+TEST_F(ReceivePortTest, CounterStopsAtLargestValueInWholeArrivals) {
+  port.SetOnTrigger(
+      [this](port::TApdComPort& cp, std::uint16_t msg, std::uint16_t handle, std::uint16_t data) {
+        receiver.ComPort1Trigger(cp, msg, handle, data);
+      });
+  port.SetOpen(true);
+  recvCount = std::numeric_limits<std::int32_t>::max() - 2;
+  device.write("abcdef");
+  ASSERT_TRUE(tarsimo::testing::WaitUntil([&] { return view.Size() == 6; }));
+  EXPECT_EQ(recvCount, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(panel2, QStringLiteral("接收：2147483647"));
 }
 
 }  // namespace
