@@ -10,18 +10,20 @@ namespace tarsimo::textedit {
 
 namespace {
 
-// A row of plain printable ASCII fills exactly `width` cells: the common case, checked
-// on a contiguous piece so that it runs at memory speed.
-bool FullAsciiRow(ByteReader& reader, std::size_t start, int width) {
-  const std::size_t n = static_cast<std::size_t>(width);
-  if (n + 1 > ByteReader::kWindow) return false;
-  const std::string_view piece = reader.Contiguous(start, n + 1);
-  if (piece.size() != n + 1) return false;  // the text ends within the row
-  unsigned char outside = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    outside |= static_cast<unsigned char>(static_cast<unsigned char>(piece[i]) - 0x20) > 0x5E;
-  const char next = piece[n];
-  return !outside && next != '\r' && next != '\n';  // a break would join this row
+// How many bytes of printable ASCII data[0..n) starts with: the common case, looked
+// at in blocks of a fixed size that the compiler can check all at once.
+std::size_t PrintableRun(const unsigned char* data, std::size_t n) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    unsigned char outside = 0;
+    for (std::size_t k = 0; k < kBlock; ++k)
+      outside |= static_cast<unsigned char>(data[i + k] - 0x20) > 0x5E;
+    if (outside) break;
+  }
+  while (i < n && static_cast<unsigned char>(data[i] - 0x20) <= 0x5E)
+    ++i;
+  return i;
 }
 
 // The cell of the character above 0x7F that starts at data[i] of data[0..n), in an
@@ -60,8 +62,6 @@ void ReserveCheckpoints(Vector& checkpoints, std::size_t needed) {
 }  // namespace
 
 RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<RowCell>* cells) {
-  if (!cells && FullAsciiRow(reader, start, width))
-    return {start + static_cast<std::size_t>(width), false};
   // A row holds at most `width` cells of at most kMaxCellBytes bytes each and a break
   // of two; with the look-ahead of one character the whole decision lies in this
   // piece, which is shorter only where the text ends.
@@ -76,10 +76,9 @@ RowScan ScanRow(ByteReader& reader, std::size_t start, int width, std::vector<Ro
   for (;;) {
     if (!cells) {  // runs of printable ASCII, one cell each
       const std::size_t room = std::min(n, i + static_cast<std::size_t>(width - column));
-      const std::size_t from = i;
-      while (i < room && static_cast<unsigned char>(data[i] - 0x20) <= 0x5E)
-        ++i;
-      column += static_cast<int>(i - from);
+      const std::size_t run = PrintableRun(data + i, room - i);
+      i += run;
+      column += static_cast<int>(run);
     }
     if (i >= n) return {start + i, true};
     const unsigned char b = data[i];
