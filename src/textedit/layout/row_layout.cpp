@@ -1,7 +1,12 @@
 #include "textedit/layout/row_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/char_width.h"
 #include "common/encoding.h"
@@ -10,18 +15,26 @@ namespace tarsimo::textedit {
 
 namespace {
 
+bool Printable(unsigned char b) {
+  return static_cast<unsigned char>(b - 0x20) <= 0x5E;
+}
+
 // How many bytes of printable ASCII data[0..n) starts with: the common case, looked
-// at in blocks of a fixed size that the compiler can check all at once.
+// at sixteen bytes at a time where the processor can compare them at once.
 std::size_t PrintableRun(const unsigned char* data, std::size_t n) {
-  constexpr std::size_t kBlock = 16;
   std::size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock) {
-    unsigned char outside = 0;
-    for (std::size_t k = 0; k < kBlock; ++k)
-      outside |= static_cast<unsigned char>(data[i + k] - 0x20) > 0x5E;
-    if (outside) break;
+#if defined(__SSE2__)
+  // Shifted by 0x60, the printable bytes 0x20..0x7E are the signed bytes below -33.
+  const __m128i shift = _mm_set1_epi8(0x60);
+  const __m128i bound = _mm_set1_epi8(-33);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto printable =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_add_epi8(bytes, shift), bound)));
+    if (printable != 0xFFFF) return i + static_cast<std::size_t>(std::countr_one(printable));
   }
-  while (i < n && static_cast<unsigned char>(data[i] - 0x20) <= 0x5E)
+#endif
+  while (i < n && Printable(data[i]))
     ++i;
   return i;
 }

@@ -74,6 +74,24 @@ TEST(RowLayout, WrapsBreaksAndTabsAsDrawn) {
   }
 }
 
+// Every byte value at every place in and around the runs of printable ASCII that the
+// layout skips over quickly: its rows are the rows a cell-by-cell scan finds.
+TEST(RowLayout, EveryByteEndsAPrintableRunWhereTheCellsSay) {
+  constexpr int kWidth = 40;
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t at = 0; at < 50; ++at) {
+      std::string text(100, 'a');
+      text[at] = static_cast<char>(value);
+      ByteTextModel model;
+      model.SetText(text);
+      RowLayout layout;
+      layout.SetWidth(model, kWidth);
+      ASSERT_EQ(RowStarts(model, layout), ScannedRowStarts(model, kWidth))
+          << "byte " << value << " at " << at;
+    }
+  }
+}
+
 TEST(RowLayout, DoubleByteCharacterInTwoWritesJoinsUp) {
   ByteTextModel model;
   RowLayout layout;
