@@ -136,34 +136,31 @@ void Receiver::TakeBytes(const Source& source, std::uint16_t count, bool hex) {
   const std::size_t size = hex ? std::size_t{count} * 3 : count;
   arrival_.resize(size);
   char* out = arrival_.data();
-  // The waiting bytes: in text they are the arrival; in hex they land in the last
-  // third, each expanded to its three cells ahead of the bytes still to expand.
+  const auto put = [&out, hex](std::uint8_t b) {
+    if (!hex) {
+      *out++ = static_cast<char>(b);
+      return;
+    }
+    const auto& cells = kHexCells[b];
+    out[0] = cells[0];
+    out[1] = cells[1];
+    out[2] = cells[2];
+    out += 3;
+  };
+  // The waiting bytes: in text they are the arrival as they land; in hex they land in
+  // the last third, each expanded to its three cells ahead of those still to expand.
   char* waiting = hex ? out + 2 * std::size_t{count} : out;
   const std::size_t n = source.Waiting(waiting, count);
   if (hex) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto& cells = kHexCells[static_cast<std::uint8_t>(waiting[i])];
-      out[0] = cells[0];
-      out[1] = cells[1];
-      out[2] = cells[2];
-      out += 3;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+      put(static_cast<std::uint8_t>(waiting[i]));
   } else {
     out += n;
   }
   taken_ += n;
   AddSaturated(recvCount_, n);
   for (std::size_t i = n; i < count; ++i) {
-    const std::uint8_t b = source.Next();
-    if (hex) {
-      const auto& cells = kHexCells[b];
-      out[0] = cells[0];
-      out[1] = cells[1];
-      out[2] = cells[2];
-      out += 3;
-    } else {
-      *out++ = static_cast<char>(b);
-    }
+    put(source.Next());
     ++taken_;
     AddSaturated(recvCount_, 1);
   }
