@@ -35,6 +35,8 @@ TStatusBar::TStatusBar(QWidget* parent)
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
+    // Of a fixed height too: a widget of fixed size tells no layout of a new text.
+    panel->setFixedHeight(kHeight);
     if (fixed) {
       panel->setFixedWidth(kFixedWidths[i]);
       layout->addWidget(panel);
