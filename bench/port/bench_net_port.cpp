@@ -48,19 +48,6 @@ std::vector<char> floodChunk() {
   return chunk;
 }
 
-void writeAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w > 0) {
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    } else if (w < 0 && errno != EINTR && errno != EAGAIN) {
-      std::perror("write");
-      std::exit(1);
-    }
-  }
-}
-
 void openOn(TApdComPort& port, const std::string& device) {
   port.SetComNumber(1);
   port.SetBaud(115200);
@@ -89,7 +76,7 @@ double receiveFlood(const Pty& pty, const std::string& device) {
   std::thread writer([&] {
     const std::vector<char> chunk = floodChunk();
     for (std::size_t sent = 0; sent < gFloodBytes; sent += chunk.size())
-      writeAll(pty.master, chunk.data(), chunk.size());
+      pty.writeAll(chunk.data(), chunk.size());
   });
   loop.exec();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

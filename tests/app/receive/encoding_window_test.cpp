@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "main_form_fixture.h"
 #include "receive/find_dialog.h"
+#include "receive_view_fixture.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::app::testing {
@@ -17,21 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class EncodingWindowTest : public MainFormTest {
+class EncodingWindowTest : public ReceiveViewTest {
  protected:
-  void Arrive(std::string_view bytes) {
-    const std::int32_t before = form->RecvCount;
-    Device(1).write(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return form->RecvCount == before + static_cast<std::int32_t>(bytes.size()); }));
-    RunEventsFor(30ms);  // the view refreshes once per turn of the event loop
-  }
-  QImage ViewPicture() { return form->Memo_Show->grab().toImage(); }
-  double Cells(std::size_t from, std::size_t to) {
-    const auto* view = form->Memo_Show;
-    return (view->PositionRect(to).left() - view->PositionRect(from).left()) /
-           view->CellSize().width();
-  }
   // The entry of 视图 → 编码 whose text starts with `name`.
   QAction* EncodingEntry(const QString& name) {
     for (QAction* entry : form->MainMenu1->View->actions()) {

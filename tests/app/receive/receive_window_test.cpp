@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "main_form_fixture.h"
+#include "receive_view_fixture.h"
 #include "support/receive_display_model.h"
 #include "textedit/widget/byte_text_edit.h"
 
@@ -32,20 +32,7 @@ QByteArray Bytes(std::string_view s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-class ReceiveWindowTest : public MainFormTest {
- protected:
-  // Writes `bytes` as one piece and waits until the window has counted them.
-  void Arrive(std::string_view bytes) {
-    MainFormTest::Arrive(bytes);
-    RunEventsFor(30ms);  // the view refreshes once per turn of the event loop
-  }
-  QImage ViewPicture() { return form->Memo_Show->grab().toImage(); }
-  double Cells(std::size_t from, std::size_t to) {
-    const auto* view = form->Memo_Show;
-    return (view->PositionRect(to).left() - view->PositionRect(from).left()) /
-           view->CellSize().width();
-  }
-};
+using ReceiveWindowTest = ReceiveViewTest;
 
 struct ArrivalCase {
   const char* name;

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "layout_listener.h"
 #include "textedit/layout/row_layout.h"
 #include "textedit/model/byte_text_model.h"
 
@@ -99,14 +100,6 @@ TEST(EncodingRows, WideCharactersMoveWholeAndNarrowOnesFill) {
 // enough to hold many checkpoints, the layout told of each change as the widget
 // tells it: the rows must always equal a full scan.
 TEST(EncodingRows, IncrementalRowsEqualAFullScan) {
-  struct Listener : ByteTextModel::Listener {
-    ByteTextModel* model = nullptr;
-    RowLayout* layout = nullptr;
-    void TextChanged(std::size_t p, std::size_t r, std::size_t i) override {
-      layout->TextChanged(*model, p, r, i);
-    }
-    void SelectionChanged() override {}
-  };
   const std::string characters[] = {
       "A", "\r\n", "\t", "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xFF", "\xC2\x85", "\r"};
   for (Encoding encoding : {Encoding::kUtf8, Encoding::kLatin1}) {
@@ -126,9 +119,7 @@ TEST(EncodingRows, IncrementalRowsEqualAFullScan) {
       RowLayout layout;
       layout.SetWidth(model, width);
       layout.Rebuild(model);
-      Listener listener;
-      listener.model = &model;
-      listener.layout = &layout;
+      LayoutListener listener(model, layout);
       model.SetListener(&listener);
       for (int step = 0; step < 200; ++step) {
         const std::size_t at = random() % (model.Size() + 1);

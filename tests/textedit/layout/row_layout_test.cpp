@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout_listener.h"
 #include "textedit/layout/row_layout.h"
 #include "textedit/model/byte_text_model.h"
 
@@ -109,14 +110,6 @@ TEST(RowLayout, DoubleByteCharacterInTwoWritesJoinsUp) {
 // Random appends, line writes and edits, with the layout told of each change as the
 // widget tells it: the rows must always equal a full scan.
 TEST(RowLayout, IncrementalRowsEqualAFullScan) {
-  struct Listener : ByteTextModel::Listener {
-    ByteTextModel* model = nullptr;
-    RowLayout* layout = nullptr;
-    void TextChanged(std::size_t p, std::size_t r, std::size_t i) override {
-      layout->TextChanged(*model, p, r, i);
-    }
-    void SelectionChanged() override {}
-  };
   const std::string alphabet[] = {"A",          "B",
                                   " ",          "\t",
                                   "\r",         "\n",
@@ -127,9 +120,7 @@ TEST(RowLayout, IncrementalRowsEqualAFullScan) {
   for (int width : {2, 3, 8, 17, 40}) {
     ByteTextModel model;
     RowLayout layout;
-    Listener listener;
-    listener.model = &model;
-    listener.layout = &layout;
+    LayoutListener listener(model, layout);
     model.SetListener(&listener);
     layout.SetWidth(model, width);
     std::mt19937 random(static_cast<unsigned>(width));
@@ -240,15 +231,6 @@ TEST(RowLayout, CheckFindsRowsThatMissedAChange) {
 // rescans cut short, end up as a full scan finds them; the measured part holds at
 // every step.
 TEST(RowLayout, RowsMeasuredInSlicesEqualAFullScan) {
-  struct Listener : ByteTextModel::Listener {
-    ByteTextModel* model = nullptr;
-    RowLayout* layout = nullptr;
-    std::size_t limit = 0;
-    void TextChanged(std::size_t p, std::size_t r, std::size_t i) override {
-      layout->TextChanged(*model, p, r, i, limit);
-    }
-    void SelectionChanged() override {}
-  };
   const std::string alphabet[] = {
       "A",    "B",        " ",    "\t",           "\r",       "\n",   "\r\n",
       "\xD6", "\xD6\xD0", "\x01", "\xE4\xB8\xAD", "\xC3\xA9", "\xE9", std::string(300, 'x')};
@@ -261,10 +243,7 @@ TEST(RowLayout, RowsMeasuredInSlicesEqualAFullScan) {
     ByteTextModel model;
     model.SetEncoding(encoding);
     RowLayout layout;
-    Listener listener;
-    listener.model = &model;
-    listener.layout = &layout;
-    listener.limit = limit;
+    LayoutListener listener(model, layout, limit);
     model.SetListener(&listener);
     std::mt19937 random(static_cast<unsigned>(limit) + static_cast<unsigned>(encoding));
     auto piece = [&] {

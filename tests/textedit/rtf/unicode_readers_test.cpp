@@ -3,10 +3,8 @@
 // the text the view shows.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -14,6 +12,7 @@
 
 #include "common/codec.h"
 #include "textedit/rtf/rtf_writer.h"
+#include "unrtf_output.h"
 
 namespace tarsimo::textedit {
 namespace {
@@ -68,29 +67,11 @@ class UnicodeReaders : public ::testing::Test {
 TEST_F(UnicodeReaders, UnrtfReadsTheSameText) {
   ASSERT_FALSE(QStandardPaths::findExecutable("unrtf").isEmpty())
       << "unrtf is missing: run scripts/setup.sh";
-  // unrtf's plain-text output prints characters beyond ASCII only through a
-  // configuration that writes them as numeric references (UTF-16 units).
   const QString config = dir_.filePath("unrtf");
-  ASSERT_TRUE(QDir().mkpath(config));
-  QFile stock("/usr/share/unrtf/text.conf");
-  ASSERT_TRUE(stock.open(QIODevice::ReadOnly));
-  QFile ours(config + "/text.conf");
-  ASSERT_TRUE(ours.open(QIODevice::WriteOnly));
-  ours.write(stock.readAll() + "\nunisymbol_print\n\t&#%;\n");
-  ours.close();
+  ASSERT_NO_FATAL_FAILURE(test::WriteUnicodeTextConfiguration(config));
   for (const Document& d : kDocuments) {
-    QString out = QString::fromUtf8(Run("unrtf", {"-P", config, "--text", Save(d)}));
-    out = out.mid(out.indexOf("-----------------\n") + 18);
-    // One pass: a lone surrogate half would stop the expression from matching.
-    static const QRegularExpression reference("&#(\\d+);");
-    QString decoded;
-    qsizetype at = 0;
-    for (const QRegularExpressionMatch& m : reference.globalMatch(out)) {
-      decoded += out.mid(at, m.capturedStart() - at);
-      decoded += QChar(static_cast<char16_t>(m.captured(1).toUInt()));
-      at = m.capturedEnd();
-    }
-    decoded += out.mid(at);
+    const QString decoded =
+        test::DecodeReferences(test::UnrtfBody(Run("unrtf", {"-P", config, "--text", Save(d)})));
     EXPECT_EQ(Normalized(decoded).toStdString(), Expected(d).toStdString()) << d.name;
   }
 }

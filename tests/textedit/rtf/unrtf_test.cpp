@@ -8,10 +8,7 @@
 // with that one.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +16,7 @@
 
 #include "test_text.h"
 #include "textedit/rtf/rtf_writer.h"
+#include "unrtf_output.h"
 
 namespace tarsimo::textedit {
 namespace {
@@ -41,13 +39,7 @@ class Unrtf : public ::testing::Test {
   }
 
   // The body of unrtf's plain-text output: the lines after its header.
-  static QStringList Body(const QByteArray& output) {
-    const QString all = QString::fromUtf8(output);
-    const QString rule = "-----------------\n";
-    const qsizetype start = all.indexOf(rule);
-    EXPECT_GE(start, 0) << all.toStdString();
-    return all.mid(start + rule.size()).split('\n');
-  }
+  static QStringList Body(const QByteArray& output) { return test::UnrtfBody(output).split('\n'); }
 
   QByteArray RunUnrtf(const QStringList& arguments) {
     QProcess unrtf;
@@ -55,29 +47,6 @@ class Unrtf : public ::testing::Test {
     EXPECT_TRUE(unrtf.waitForFinished(30000));
     EXPECT_EQ(unrtf.exitCode(), 0) << unrtf.readAllStandardError().toStdString();
     return unrtf.readAllStandardOutput();
-  }
-
-  // A copy of unrtf's plain-text configuration that prints characters beyond ASCII as
-  // numeric references.
-  QString UnicodeTextConfiguration() {
-    const QString configDir = dir_.filePath("unrtf");
-    EXPECT_TRUE(QDir().mkpath(configDir));
-    QFile stock("/usr/share/unrtf/text.conf");
-    EXPECT_TRUE(stock.open(QIODevice::ReadOnly));
-    QFile config(configDir + "/text.conf");
-    EXPECT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(stock.readAll() + "\nunisymbol_print\n\t&#%;\n");
-    return configDir;
-  }
-
-  static QString DecodeReferences(QString line) {
-    static const QRegularExpression reference("&#(\\d+);");
-    QRegularExpressionMatch match;
-    while ((match = reference.match(line)).hasMatch()) {
-      const char32_t code = match.captured(1).toUInt();
-      line.replace(match.capturedStart(), match.capturedLength(), QString::fromUcs4(&code, 1));
-    }
-    return line;
   }
 
   QTemporaryDir dir_;
@@ -110,11 +79,12 @@ TEST_F(Unrtf, FindsTheChineseText) {
   const QString text = QString::fromUtf8(
       "你好，世界\r\n中文 mixed ASCII 123 “引号” 《书名》\r\n全角ＡＢＣ１２３ 繁體 乾隆 °±×÷");
   const QString path = Save(ToCp936(text));
-  const QString config = UnicodeTextConfiguration();
+  const QString config = dir_.filePath("unrtf");
+  ASSERT_NO_FATAL_FAILURE(test::WriteUnicodeTextConfiguration(config));
   const QStringList lines = Body(RunUnrtf({"-P", config, "--text", path}));
   QStringList decoded;
   for (const QString& line : lines)
-    decoded << DecodeReferences(line);
+    decoded << test::DecodeReferences(line);
   EXPECT_EQ(decoded.join('\n').trimmed(), QString(text).replace("\r\n", "\n"));
 }
 
