@@ -11,12 +11,16 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
 #include "app/commmain.h"
+#include "app/status_bar.h"
+#include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::bench {
 
@@ -101,8 +105,15 @@ void MeasureCpuPatterns(app::TMainForm& form, int masterFd, const PaintCounter& 
       {"display stopped", "stopped", false, false, true},
   };
   const std::string text = Lines();
+  // The view's scroll bar and the status bar's panels, counted apart from the view.
+  PaintCounter barPaints;
+  PaintCounter panelPaints;
+  form.Memo_Show->verticalScrollBar()->installEventFilter(&barPaints);
+  for (int i = 0; i < app::TStatusBar::kPanelCount; ++i)
+    form.StatusBar->Panel(i)->installEventFilter(&panelPaints);
   std::printf("\n== CPU of the process per arrival pattern, %d s each\n", seconds);
-  std::printf("%-26s %-18s %8s %9s %9s\n", "pattern", "view", "% core", "paints/s", "recv KB/s");
+  std::printf("%-26s %-18s %8s %9s %9s %9s %9s\n", "pattern", "view", "% core", "paints/s", "bar/s",
+              "panels/s", "recv KB/s");
   for (const Pattern& pattern : patterns) {
     for (const ViewMode& mode : modes) {
       // Display stopped is measured with the 92 KB/s line only.
@@ -118,6 +129,8 @@ void MeasureCpuPatterns(app::TMainForm& form, int masterFd, const PaintCounter& 
       RunEvents(1000);  // settle
       const std::int32_t recvBefore = form.RecvCount;
       const int paintsBefore = viewPaints.paints;
+      const int barBefore = barPaints.paints;
+      const int panelsBefore = panelPaints.paints;
       const double cpuBefore = CpuSeconds();
       QElapsedTimer wall;
       wall.start();
@@ -125,14 +138,16 @@ void MeasureCpuPatterns(app::TMainForm& form, int masterFd, const PaintCounter& 
       const double cpu = CpuSeconds() - cpuBefore;
       const double elapsed = double(wall.nsecsElapsed()) / 1e9;
       const double paints = (viewPaints.paints - paintsBefore) / elapsed;
+      const double bar = (barPaints.paints - barBefore) / elapsed;
+      const double panels = (panelPaints.paints - panelsBefore) / elapsed;
       const double received = (form.RecvCount - recvBefore) / elapsed / 1e3;
       kill(writer, SIGKILL);
       waitpid(writer, nullptr, 0);
       RunEvents(200);
       const double share = 100 * cpu / elapsed;
       const char* target = mode.stopped ? "<=5" : pattern.target;
-      std::printf("%-26s %-18s %8.1f %9.0f %9.1f\n", pattern.name, mode.name, share, paints,
-                  received);
+      std::printf("%-26s %-18s %8.1f %9.0f %9.0f %9.0f %9.1f\n", pattern.name, mode.name, share,
+                  paints, bar, panels, received);
       std::printf("figure: cpu_%s %.1f %%core %s\n", key.c_str(), share, target);
       std::fflush(stdout);
     }

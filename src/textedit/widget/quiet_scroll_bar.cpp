@@ -1,12 +1,20 @@
 #include "quiet_scroll_bar.h"
 
+#include <QBackingStore>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 namespace tarsimo::textedit {
 
 QuietScrollBar::QuietScrollBar(Qt::Orientation orientation, QWidget* parent)
-    : QScrollBar(orientation, parent), repaint_([this] { update(); }, this, kRepaintMs) {}
+    : QScrollBar(orientation, parent), repaint_([this] { RepaintIfMoved(); }, this, kRepaintMs) {}
+
+// Looked at when the repaint is due, not when the numbers changed: a view that grows
+// sets the range first and the value after it, and between the two the slider seems
+// to have left the end it stays at.
+void QuietScrollBar::RepaintIfMoved() {
+  if (CurrentLook() != painted_) update();
+}
 
 QuietScrollBar::Look QuietScrollBar::CurrentLook() const {
   QStyleOptionSlider option;
@@ -31,8 +39,13 @@ void QuietScrollBar::sliderChange(SliderChange change) {
 }
 
 void QuietScrollBar::paintEvent(QPaintEvent* e) {
-  painted_ = CurrentLook();
-  paintedOnce_ = true;
+  // Only a paint into the window's backing store is what the screen shows; a grab or
+  // a render of the bar elsewhere leaves the screen as it was.
+  QBackingStore* store = backingStore();
+  if (store && redirected(nullptr) == store->paintDevice()) {
+    painted_ = CurrentLook();
+    paintedOnce_ = true;
+  }
   QScrollBar::paintEvent(e);
 }
 

@@ -33,6 +33,7 @@ class QuietScrollBar : public QScrollBar {
     bool operator==(const Look&) const = default;
   };
   Look CurrentLook() const;
+  void RepaintIfMoved();
 
   Look painted_;
   bool paintedOnce_ = false;

@@ -8,18 +8,33 @@
 namespace tarsimo::textedit {
 namespace {
 
-// The viewport as the window's backing store holds it, against a full repaint.
-bool ScreenShowsWhatAFullRepaintShows(ByteTextEdit& edit) {
-  QWidget* view = edit.viewport();
-  const QPoint at = view->mapTo(&edit, QPoint(0, 0));
+// A part of the window as its backing store holds it, against a full repaint.
+bool ShowsWhatAFullRepaintShows(ByteTextEdit& edit, QWidget* part) {
+  const QPoint at = part->mapTo(&edit, QPoint(0, 0));
   const QImage screen =
       edit.screen()
-          ->grabWindow(edit.winId(), at.x(), at.y(), view->width(), view->height())
+          ->grabWindow(edit.winId(), at.x(), at.y(), part->width(), part->height())
           .toImage()
           .convertToFormat(QImage::Format_RGB32);
-  const QImage full = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage full = part->grab().toImage().convertToFormat(QImage::Format_RGB32);
   return !screen.isNull() && screen == full;
 }
+
+bool ScreenShowsWhatAFullRepaintShows(ByteTextEdit& edit) {
+  return ShowsWhatAFullRepaintShows(edit, edit.viewport()) &&
+         ShowsWhatAFullRepaintShows(edit, edit.verticalScrollBar());
+}
+
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 class RepaintTest : public WidgetTest {
  protected:
@@ -90,6 +105,31 @@ TEST_F(RepaintTest, SmallWritesShowAsAFullRepaintWould) {
   // Removing the front (a full receive view) while the view follows the end.
   m.RemovePrefix(m.Size() / 2);
   m.AddLine("tail");
+  Settle();
+}
+
+// A view far longer than its height, following its end: the slider is as short as it
+// gets and stays at the bottom, so new rows leave the bar as it is, though its range
+// and value change at every write.
+TEST_F(RepaintTest, AGrowingViewAtItsEndLeavesItsScrollBarAlone) {
+  ByteTextModel& m = edit.Model();
+  for (int i = 0; i < 5000; ++i)
+    m.AddLine("row " + std::to_string(i));
+  Settle();
+  QScrollBar* bar = edit.verticalScrollBar();
+  ASSERT_EQ(bar->value(), bar->maximum());
+  PaintCount barPaints;
+  bar->installEventFilter(&barPaints);
+  for (int i = 0; i < 30; ++i) {
+    m.AddLine("more " + std::to_string(i));
+    QTest::qWait(20);
+  }
+  QTest::qWait(200);  // a repaint the bar had put off would have come
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(barPaints.paints, 0);
+  // Scrolled away from the end, the slider moves and is drawn where it now is.
+  bar->setValue(0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return barPaints.paints > 0; }, 10000));
   Settle();
 }
 
