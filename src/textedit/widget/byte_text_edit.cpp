@@ -162,6 +162,15 @@ void ByteTextEdit::SetFontPixelSize(int pixels) {
   ScheduleRefresh();
 }
 
+void ByteTextEdit::SetGlyphTilesUsed(bool used) {
+  impl_->tilesWanted = used;
+  viewport()->update();
+}
+
+bool ByteTextEdit::GlyphTilesDrawn() const {
+  return impl_->tilesDrawn;
+}
+
 void ByteTextEdit::SetRowLeading(bool withLeading) {
   impl_->rowLeading = withLeading;
   SetFontPixelSize(impl_->font.pixelSize());

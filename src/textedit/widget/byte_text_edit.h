@@ -63,10 +63,12 @@
 #include "textedit/model/byte_text_model.h"
 
 class QMenu;
+class QPainter;
 
 namespace tarsimo::textedit {
 
 class PreparedText;
+class GlyphTiles;
 
 class ByteTextEdit : public QAbstractScrollArea {
   Q_OBJECT
@@ -138,6 +140,13 @@ class ByteTextEdit : public QAbstractScrollArea {
   // The vertical scroll bar always (default: shown, disabled while all rows fit, so
   // the row width never changes with the text) or never.
   void SetScrollBarShown(bool shown);
+  // Printable ASCII drawn from glyph pictures rendered once (the default), or every
+  // glyph drawn through the font. The pictures are the pixels the font draws; they
+  // are left out by themselves where they could not be (cells of a fractional width,
+  // a scaled screen), and the choice is there to compare the two.
+  void SetGlyphTilesUsed(bool used);
+  // Whether the last paint drew glyphs from those pictures.
+  bool GlyphTilesDrawn() const;
   // A menu to open on a right click (nullptr: none, the default).
   void SetContextMenu(QMenu* menu);
 
@@ -194,6 +203,7 @@ class ByteTextEdit : public QAbstractScrollArea {
 
   // Shared by the files of the widget.
   void PaintView(const QRegion& area);
+  const GlyphTiles* PreparedTiles(QPainter& painter);
   void ScheduleRefresh();
   void Refresh();
   void RepaintChanged();

@@ -4,12 +4,14 @@
 
 #include <QBasicTimer>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 
 #include "common/frame_pacer.h"
+#include "glyph_tiles.h"
 #include "textedit/layout/row_layout.h"
 #include "textedit/model/byte_text_model.h"
 #include "textedit/widget/byte_text_edit.h"
@@ -58,6 +60,12 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   bool rowLeading = true;  // rows are spaced by the font's line spacing
   bool gridExact = true;   // runs of text can be drawn as one string
   int margin = 2;
+  // Printable ASCII is drawn from tiles rendered once (glyph_tiles.h) where they can
+  // stand for the font; a row is put together in rowImage and drawn at once.
+  bool tilesWanted = true;
+  bool tilesDrawn = false;  // by the last paint
+  GlyphTiles tiles;
+  QImage rowImage;
 
   std::uint64_t topRow = 0;
   std::size_t topPosition = 0;  // start of topRow

@@ -1,8 +1,12 @@
 // Painting of the byte text edit: only the rows in sight are read and drawn.
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "byte_text_edit_impl.h"
 #include "cell_pictures.h"
 #include "common/codec.h"
+#include "glyph_tiles.h"
 #include "text_decode.h"
 
 namespace tarsimo::textedit {
@@ -19,6 +24,25 @@ namespace {
 constexpr QChar kEuroSign = QChar(0x20AC);
 constexpr QChar kMiddleDot = QChar(0x00B7);  // a byte that forms no character
 
+// Copies a tile's line of `n` pixels. Cells four to eight pixels wide, the usual
+// ones, take two fixed 16-byte copies that overlap, not a call of memcpy each.
+inline void CopyPixels(std::uint32_t* out, const std::uint32_t* in, int n) {
+  if (n >= 4 && n <= 8) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + n - 4, in + n - 4, 16);
+  } else {
+    std::memcpy(out, in, static_cast<std::size_t>(n) * 4);
+  }
+}
+
+// A cell drawn from the tiles: a whole one inside the row's picture.
+struct TileSpan {
+  int x;
+  int width;
+  const std::uint32_t* tile;  // nullptr: filled with `fill`
+  std::uint32_t fill;
+};
+
 struct RowPainter {
   QPainter& painter;
   const ByteTextEdit::Impl& impl;
@@ -26,6 +50,11 @@ struct RowPainter {
   QColor text, selectedText, selectedBack;
   std::size_t selStart, selEnd;
   QFont digitFont;
+  // With tiles, each row is put together in `rowImage` and drawn at once; the cells
+  // without a tile are then drawn over it through the font.
+  const GlyphTiles* tiles = nullptr;
+  QImage* rowImage = nullptr;
+  std::vector<TileSpan> spans;
 
   double X(int column) const { return impl.margin + column * impl.cellWidth; }
   QRectF CellRect(const RowCell& cell, int y) const {
@@ -42,21 +71,75 @@ struct RowPainter {
     return cell.position >= selStart && cell.position < selEnd;
   }
 
+  // The cell's tile, where it is drawn from one.
+  const std::uint32_t* TileOf(const RowCell& cell) const {
+    if (!tiles || cell.kind != CellKind::Text) return nullptr;
+    const int x = impl.margin + cell.column * tiles->CellWidth();
+    if (x + tiles->CellWidth() > rowImage->width()) return nullptr;
+    return tiles->Tile(reader.At(cell.position), Selected(cell));
+  }
+
+  // The row's picture: the base colour, the selection's background, the tiles.
+  void Compose(const std::vector<RowCell>& cells) {
+    const int cellWidth = tiles->CellWidth();
+    const int width = rowImage->width();
+    spans.clear();
+    for (const RowCell& cell : cells) {
+      const int x = impl.margin + cell.column * cellWidth;
+      const int w = std::min(std::max(cell.cells, 1) * cellWidth, width - x);
+      if (w <= 0) continue;
+      if (const std::uint32_t* tile = TileOf(cell))
+        spans.push_back({x, w, tile, 0});
+      else if (Selected(cell))
+        spans.push_back({x, w, nullptr, tiles->Background(true)});
+    }
+    const std::uint32_t base = tiles->Background(false);
+    const std::ptrdiff_t stride = tiles->Stride();
+    const std::ptrdiff_t lineWords = rowImage->bytesPerLine() / 4;
+    auto* first = reinterpret_cast<std::uint32_t*>(rowImage->bits());
+    for (int y = 0; y < rowImage->height(); ++y) {
+      std::uint32_t* line = first + y * lineWords;
+      int at = 0;  // the pixels before it are set
+      for (const TileSpan& span : spans) {
+        for (; at < span.x; ++at)
+          line[at] = base;
+        std::uint32_t* out = line + span.x;
+        if (span.tile) {
+          CopyPixels(out, span.tile + y * stride, span.width);
+        } else {
+          for (int k = 0; k < span.width; ++k)
+            out[k] = span.fill;
+        }
+        at = span.x + span.width;
+      }
+      for (; at < width; ++at)
+        line[at] = base;
+    }
+  }
+
   void Draw(const std::vector<RowCell>& cells, int y) {
-    for (const RowCell& cell : cells)
-      if (Selected(cell))
-        painter.fillRect(
-            QRectF(X(cell.column), y, std::max(cell.cells, 1) * impl.cellWidth, impl.rowHeight),
-            selectedBack);
+    if (tiles) {
+      Compose(cells);
+      painter.drawImage(QPoint(0, y), *rowImage);
+    } else {
+      for (const RowCell& cell : cells)
+        if (Selected(cell))
+          painter.fillRect(
+              QRectF(X(cell.column), y, std::max(cell.cells, 1) * impl.cellWidth, impl.rowHeight),
+              selectedBack);
+    }
     std::string run;
     std::size_t i = 0;
     while (i < cells.size()) {
       const RowCell& cell = cells[i];
-      if (InRun(cell)) {
+      if (TileOf(cell)) {
+        ++i;
+      } else if (InRun(cell)) {
         const bool selected = Selected(cell);
         std::size_t j = i;
         run.clear();
-        while (j < cells.size() && InRun(cells[j]) && Selected(cells[j]) == selected) {
+        while (j < cells.size() && InRun(cells[j]) && !TileOf(cells[j]) &&
+               Selected(cells[j]) == selected) {
           for (int k = 0; k < cells[j].bytes; ++k)
             run.push_back(static_cast<char>(reader.At(cells[j].position + k)));
           ++j;
@@ -123,6 +206,26 @@ void FillBackground(QPainter& painter, const QRegion& area, const QColor& colour
           QRect(rect.left(), y, rect.width(), std::min(kFillBand, rect.bottom() + 1 - y)), colour);
 }
 
+// The pixel format of what `painter` draws on, where tiles can be copied into it:
+// a raster image or pixmap of 32-bit pixels, drawn on without scaling.
+QImage::Format TileFormat(QPainter& painter) {
+  const QTransform transform = painter.deviceTransform();
+  if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx()) ||
+      transform.dy() != std::round(transform.dy()))
+    return QImage::Format_Invalid;
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || engine->type() != QPaintEngine::Raster || device->devicePixelRatio() != 1)
+    return QImage::Format_Invalid;
+  if (device->devType() == QInternal::Image) return static_cast<QImage*>(device)->format();
+  if (device->devType() == QInternal::Pixmap) {
+    const auto* pixmap = static_cast<QPixmap*>(device);
+    if (pixmap->depth() != 32) return QImage::Format_Invalid;
+    return pixmap->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  }
+  return QImage::Format_Invalid;
+}
+
 }  // namespace
 
 void ByteTextEdit::paintEvent(QPaintEvent* e) {
@@ -134,11 +237,40 @@ void ByteTextEdit::paintEvent(QPaintEvent* e) {
   }
 }
 
-void ByteTextEdit::PaintView(const QRegion& area) {
-  const Impl& impl = *impl_;
-  QPainter painter(viewport());
+// The tiles for this paint, or nullptr where glyphs are drawn through the font.
+const GlyphTiles* ByteTextEdit::PreparedTiles(QPainter& painter) {
+  Impl& impl = *impl_;
+  if (!impl.tilesWanted) return nullptr;
   const QPalette& pal = palette();
-  FillBackground(painter, area, pal.color(QPalette::Base));
+  GlyphTiles::Look look;
+  look.format = TileFormat(painter);
+  look.text = pal.color(QPalette::Text).rgba();
+  look.base = pal.color(QPalette::Base).rgba();
+  look.selectedText = pal.color(QPalette::HighlightedText).rgba();
+  look.selectedBack = pal.color(QPalette::Highlight).rgba();
+  if (!GlyphTiles::Supports(look.format, impl.cellWidth, look.text, look.base, look.selectedText,
+                            look.selectedBack))
+    return nullptr;
+  look.font = impl.font;
+  look.cellWidth = static_cast<int>(impl.cellWidth);
+  look.rowHeight = impl.rowHeight;
+  look.ascent = impl.ascent;
+  impl.tiles.Prepare(look);
+  if (!impl.tiles.Usable()) return nullptr;
+  const QSize rowSize(viewport()->width(), impl.rowHeight);
+  if (impl.rowImage.size() != rowSize || impl.rowImage.format() != look.format)
+    impl.rowImage = QImage(rowSize, look.format);
+  return impl.rowImage.isNull() ? nullptr : &impl.tiles;
+}
+
+void ByteTextEdit::PaintView(const QRegion& area) {
+  QPainter painter(viewport());
+  const GlyphTiles* tiles = PreparedTiles(painter);
+  impl_->tilesDrawn = tiles != nullptr;
+  const Impl& impl = *impl_;
+  const QPalette& pal = palette();
+  // With tiles the rows fill their own background; the rest is filled after them.
+  if (!tiles) FillBackground(painter, area, pal.color(QPalette::Base));
   painter.setFont(impl.font);
   const bool focused = hasFocus();
   const std::size_t selStart = impl.model.SelStart();
@@ -153,7 +285,10 @@ void ByteTextEdit::PaintView(const QRegion& area) {
                   pal.color(QPalette::Highlight),
                   selStart,
                   selEnd,
-                  ControlDigitFont(impl.font, impl.rowHeight)};
+                  ControlDigitFont(impl.font, impl.rowHeight),
+                  tiles,
+                  &impl_->rowImage,
+                  {}};
   const int rowsInSight = viewport()->height() / impl.rowHeight + 1;
   // Only the rows that meet the area are read and drawn.
   const QRect bounds = area.boundingRect();
@@ -161,15 +296,22 @@ void ByteTextEdit::PaintView(const QRegion& area) {
   const int endRow = std::clamp(bounds.bottom() / impl.rowHeight + 1, firstRow, rowsInSight);
   const std::uint64_t first = impl.topRow + static_cast<std::uint64_t>(firstRow);
   std::vector<RowCell> cells;
+  int drawnEnd = firstRow;  // the rows drawn end before this one
   if (firstRow == 0 || first < impl.layout.RowCount()) {
     std::size_t start = firstRow == 0 ? impl.topPosition : impl.layout.RowStart(impl.model, first);
     for (int i = firstRow; i < endRow; ++i) {
       cells.clear();
       const RowScan scan = ScanRow(reader, start, impl.layout.Width(), &cells);
       rows.Draw(cells, i * impl.rowHeight);
+      drawnEnd = i + 1;
       if (scan.last) break;
       start = scan.end;
     }
+  }
+  if (tiles) {
+    const QRect drawn(0, firstRow * impl.rowHeight, viewport()->width(),
+                      (drawnEnd - firstRow) * impl.rowHeight);
+    FillBackground(painter, area.subtracted(QRegion(drawn)), pal.color(QPalette::Base));
   }
 
   if (!focused) return;
