@@ -1,7 +1,9 @@
 #include "app/status_bar.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 #include "common/frame_pacer.h"
 
@@ -11,14 +13,34 @@ namespace {
 constexpr int kFixedWidths[] = {200, 120, 120};
 
 // A panel whose size never depends on its text, so that a new text (the counters,
-// many times a second) costs the layout no measuring of it.
+// many times a second) costs the layout no measuring of it. Its one line of plain
+// text is drawn where QLabel draws it (left, after the indent, centred in height),
+// without the layout of a text that might wrap at every paint.
 class FixedSizePanel : public QLabel {
  public:
   FixedSizePanel(QWidget* parent, int width) : QLabel(parent), width_(width) {}
   QSize sizeHint() const override { return {width_, TStatusBar::kHeight}; }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    const QString shown = text();
+    if (textFormat() == Qt::RichText || Qt::mightBeRichText(shown) ||
+        shown.contains(QLatin1Char('\n')) || !isEnabled() || alignment() != kAlignment ||
+        layoutDirection() != Qt::LeftToRight)
+      return QLabel::paintEvent(e);
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect r = contentsRect().adjusted(margin() + indent(), margin(), -margin(), -margin());
+    const QFontMetricsF metrics(font());
+    const double top = r.y() + (r.height() - (metrics.ascent() + metrics.descent())) / 2;
+    painter.setClipRect(r);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QPointF(r.x(), top + metrics.ascent()), shown);
+  }
+
  private:
+  static constexpr Qt::Alignment kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   int width_;
 };
 }  // namespace
