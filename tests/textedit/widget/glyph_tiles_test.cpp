@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QScreen>
 #include <QTest>
 #include <string>
 
+#include "screen_picture.h"
 #include "textedit/widget/byte_text_edit.h"
 
 namespace tarsimo::textedit {
@@ -51,14 +51,7 @@ class GlyphTilesTest : public ::testing::Test {
     view->repaint();
     const bool tiled = edit.GlyphTilesDrawn();
     QApplication::processEvents();
-    const QPoint at = view->mapTo(&edit, QPoint(0, 0));
-    const QImage screen =
-        edit.screen()
-            ->grabWindow(edit.winId(), at.x(), at.y(), view->width(), view->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    const QImage grab = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return {screen, grab, tiled};
+    return {ScreenPicture(edit, view), GrabPicture(view), tiled};
   }
 
   ByteTextEdit edit;

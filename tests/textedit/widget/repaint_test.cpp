@@ -1,8 +1,8 @@
 // The view repaints only what a write changed, at most once a frame: what the screen
 // then shows must be what a full repaint of the same text shows.
-#include <QScreen>
 #include <QScrollBar>
 
+#include "screen_picture.h"
 #include "widget_fixture.h"
 
 namespace tarsimo::textedit {
@@ -10,14 +10,8 @@ namespace {
 
 // A part of the window as its backing store holds it, against a full repaint.
 bool ShowsWhatAFullRepaintShows(ByteTextEdit& edit, QWidget* part) {
-  const QPoint at = part->mapTo(&edit, QPoint(0, 0));
-  const QImage screen =
-      edit.screen()
-          ->grabWindow(edit.winId(), at.x(), at.y(), part->width(), part->height())
-          .toImage()
-          .convertToFormat(QImage::Format_RGB32);
-  const QImage full = part->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  return !screen.isNull() && screen == full;
+  const QImage screen = ScreenPicture(edit, part);
+  return !screen.isNull() && screen == GrabPicture(part);
 }
 
 bool ScreenShowsWhatAFullRepaintShows(ByteTextEdit& edit) {
