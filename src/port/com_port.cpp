@@ -20,13 +20,11 @@ static_assert(TApdComPort::OutSize() == OutputBuffer::kSize);
 
 // How long deliveries may follow one another before other events get their turn.
 constexpr std::chrono::milliseconds kDeliverySlice{5};
-// After the waiting bytes are delivered, arrivals in the next frame (the receive
-// view repaints once a frame, 16 ms) are gathered into one delivery, which comes
-// just before the frame's repaint: a device writing a byte every millisecond then
-// wakes the window about 60 times a second instead of a thousand, nothing shows
-// more than a frame and a little later than it arrived, and an arrival after a
-// quiet spell is still delivered at once.
-constexpr std::chrono::milliseconds kDeliveryHold{16};
+// After the waiting bytes are delivered, arrivals in the next few milliseconds are
+// gathered into one delivery: a device writing a byte every millisecond then wakes
+// the window a few hundred times a second instead of a thousand, and an arrival
+// after a quiet spell is still delivered at once.
+constexpr std::chrono::milliseconds kDeliveryHold{3};
 static_assert(TApdComPort::StagingCapacity() == StagingQueue::kCapacity);
 
 struct TApdComPort::Impl {
