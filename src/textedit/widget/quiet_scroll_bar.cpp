@@ -32,7 +32,7 @@ void QuietScrollBar::sliderChange(SliderChange change) {
   const bool numbers =
       change == SliderRangeChange || change == SliderValueChange || change == SliderStepsChange;
   if (numbers && paintedOnce_ && !isSliderDown()) {
-    if (CurrentLook() != painted_) repaint_.Request();
+    repaint_.Request();  // whether the slider moved is looked at once, when it is due
     return;
   }
   QScrollBar::sliderChange(change);
