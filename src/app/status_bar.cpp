@@ -26,8 +26,8 @@ class FixedSizePanel : public QLabel {
   void paintEvent(QPaintEvent* e) override {
     const QString shown = text();
     if (textFormat() == Qt::RichText || Qt::mightBeRichText(shown) ||
-        shown.contains(QLatin1Char('\n')) || !isEnabled() || alignment() != kAlignment ||
-        layoutDirection() != Qt::LeftToRight)
+        shown.contains(QLatin1Char('\n')) || wordWrap() || indent() < 0 || !isEnabled() ||
+        alignment() != kAlignment || layoutDirection() != Qt::LeftToRight)
       return QLabel::paintEvent(e);
     QPainter painter(this);
     drawFrame(&painter);
