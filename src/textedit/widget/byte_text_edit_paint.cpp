@@ -55,6 +55,7 @@ struct RowPainter {
   const GlyphTiles* tiles = nullptr;
   QImage* rowImage = nullptr;
   std::vector<TileSpan> spans;
+  std::vector<bool> tiled;  // per cell of the row: drawn from its tile by Compose
 
   double X(int column) const { return impl.margin + column * impl.cellWidth; }
   QRectF CellRect(const RowCell& cell, int y) const {
@@ -79,19 +80,25 @@ struct RowPainter {
     return tiles->Tile(reader.At(cell.position), Selected(cell));
   }
 
+  bool Tiled(std::size_t k) const { return tiles && tiled[k]; }
+
   // The row's picture: the base colour, the selection's background, the tiles.
   void Compose(const std::vector<RowCell>& cells) {
     const int cellWidth = tiles->CellWidth();
     const int width = rowImage->width();
     spans.clear();
-    for (const RowCell& cell : cells) {
+    tiled.assign(cells.size(), false);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      const RowCell& cell = cells[k];
       const int x = impl.margin + cell.column * cellWidth;
       const int w = std::min(std::max(cell.cells, 1) * cellWidth, width - x);
       if (w <= 0) continue;
-      if (const std::uint32_t* tile = TileOf(cell))
+      if (const std::uint32_t* tile = TileOf(cell)) {
         spans.push_back({x, w, tile, 0});
-      else if (Selected(cell))
+        tiled[k] = true;
+      } else if (Selected(cell)) {
         spans.push_back({x, w, nullptr, tiles->Background(true)});
+      }
     }
     const std::uint32_t base = tiles->Background(false);
     const std::ptrdiff_t stride = tiles->Stride();
@@ -132,14 +139,13 @@ struct RowPainter {
     std::size_t i = 0;
     while (i < cells.size()) {
       const RowCell& cell = cells[i];
-      if (TileOf(cell)) {
+      if (Tiled(i)) {
         ++i;
       } else if (InRun(cell)) {
         const bool selected = Selected(cell);
         std::size_t j = i;
         run.clear();
-        while (j < cells.size() && InRun(cells[j]) && !TileOf(cells[j]) &&
-               Selected(cells[j]) == selected) {
+        while (j < cells.size() && InRun(cells[j]) && !Tiled(j) && Selected(cells[j]) == selected) {
           for (int k = 0; k < cells[j].bytes; ++k)
             run.push_back(static_cast<char>(reader.At(cells[j].position + k)));
           ++j;
@@ -288,6 +294,7 @@ void ByteTextEdit::PaintView(const QRegion& area) {
                   ControlDigitFont(impl.font, impl.rowHeight),
                   tiles,
                   &impl_->rowImage,
+                  {},
                   {}};
   const int rowsInSight = viewport()->height() / impl.rowHeight + 1;
   // Only the rows that meet the area are read and drawn.
