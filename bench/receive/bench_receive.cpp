@@ -466,21 +466,15 @@ void FloodsWithRecording(TMainForm& form, PtyDevice& device, const QString& fold
   }
 }
 
-// A bare read() loop: `bytes` of `text` written to a raw pseudo-terminal's master in
-// 64 KiB writes from a thread, as the Feeder writes the window's device, and read
-// from its slave 64 KiB at a time. Returns MB/s.
+// A bare read() loop: `text` written to a raw pseudo-terminal's master by a Feeder,
+// exactly as the window's device is fed, and `bytes` read from its slave 64 KiB at a
+// time. Returns MB/s.
 double BareReadRate(const std::string& text, std::size_t bytes) {
   tarsimo::bench::RawPty pty;
-  const auto start = Clock::now();
-  std::thread writer([&] {
-    for (std::size_t sent = 0, at = 0; sent < bytes;) {
-      const std::size_t n = std::min({std::size_t{65536}, text.size() - at, bytes - sent});
-      pty.writeAll(text.data() + at, n);
-      sent += n;
-      at = (at + n) % text.size();
-    }
-  });
+  ::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK);
   std::vector<char> buffer(std::size_t{1} << 16);
+  const auto start = Clock::now();
+  Feeder feeder(pty.master, text, 0);
   for (std::size_t got = 0; got < bytes;) {
     const ssize_t n = ::read(pty.slave, buffer.data(), buffer.size());
     if (n > 0) {
@@ -490,9 +484,7 @@ double BareReadRate(const std::string& text, std::size_t bytes) {
       std::exit(1);
     }
   }
-  const double rate = static_cast<double>(bytes) / Seconds(Clock::now() - start) / kMB;
-  writer.join();
-  return rate;
+  return static_cast<double>(bytes) / Seconds(Clock::now() - start) / kMB;
 }
 
 struct WindowFloodRun {
