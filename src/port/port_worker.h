@@ -1,7 +1,6 @@
 #pragma once
 // The worker: lives on the port's own thread and owns the device through a
-// QSerialPort there. It reads without pause into the session's staging queue (in a
-// flood it goes on reading the device itself, in large reads, until nothing waits),
+// QSerialPort there. It reads without pause into the session's staging queue,
 // writes what the output buffer hands it, watches for the device vanishing, and
 // keeps the line in the mode it applied (another program may change it): it looks
 // at each wake-up and at each tick of its line watch. It drives DTR and RTS as the
@@ -59,8 +58,6 @@ class PortWorker : public PortLink {
   void endBreak();
   OpenOutcome failAfterOpen(OpenOutcome outcome);
   void readFromDevice();
-  void readFlood();
-  void stage(QByteArray chunk);
   void onError(QSerialPort::SerialPortError error);
   bool lineHungUp() const;
   void keepLineMode();
