@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -380,11 +381,14 @@ bool ByteTextEdit::ScrollShownRows() {
 
 void ByteTextEdit::SyncScrollBar() {
   QScrollBar* bar = verticalScrollBar();
-  impl_->syncingScrollBar = true;
+  // Without its signals: the scroll area answers each change of the bar's range with
+  // a queued relayout, one posted event per write in a flood, and its policies here
+  // never depend on the range; and the moves made here are the view's own, not the
+  // user's scrolling (scrollContentsBy).
+  const QSignalBlocker quiet(bar);
   bar->setRange(0, ClampToInt(impl_->MaxTopRow()));
   bar->setPageStep(VisibleRowCount());
   bar->setValue(ClampToInt(impl_->topRow));
-  impl_->syncingScrollBar = false;
 }
 
 void ByteTextEdit::SetTopRow(std::uint64_t row) {
@@ -394,7 +398,6 @@ void ByteTextEdit::SetTopRow(std::uint64_t row) {
 }
 
 void ByteTextEdit::scrollContentsBy(int, int) {
-  if (impl_->syncingScrollBar) return;
   SetTopRow(static_cast<std::uint64_t>(std::max(0, verticalScrollBar()->value())));
 }
 

@@ -82,7 +82,6 @@ struct ByteTextEdit::Impl : ByteTextModel::Listener {
   std::uint64_t shownTop = 0;
   std::size_t shownCaret = 0;
   bool shownSelection = false;
-  bool syncingScrollBar = false;
   bool scrollBarShown = true;
   bool modified = false;
   bool caretVisible = true;
