@@ -203,7 +203,8 @@ void NetLink::readFromSocket() {
     // server's word that the device is busy), as a local opening flushes it.
     if (chunk.isEmpty() || !settled_) continue;
     session_->sink->received(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-    if (session_->staging.append(std::move(chunk))) notices_.dataWaiting();
+    if (session_->staging.append(chunk.constData(), static_cast<std::size_t>(chunk.size())))
+      notices_.dataWaiting();
   }
 }
 

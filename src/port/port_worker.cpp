@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <QThread>
 #include <cerrno>
@@ -15,6 +16,14 @@ namespace {
 // Qt's own buffer in front of the staging queue; when it is full Qt stops reading
 // the device until the worker takes from it.
 constexpr qint64 kSerialReadBuffer = 256 * 1024;
+// What one read takes, from Qt's buffer or from the device.
+constexpr std::size_t kReadSize = 64 * 1024;
+// A wake-up that finds this much has met a flood; smaller arrivals are read by Qt
+// alone, without an extra read that would find nothing.
+constexpr std::size_t kFloodWakeUp = 4096;
+// At most this much is read at one wake-up, so that writes, the line watch and the
+// end of a pulse or a break wait no longer than a few milliseconds in a flood.
+constexpr std::size_t kFloodWakeUpMost = 256 * 1024;
 constexpr int kLineWatchMs = 200;
 
 bool isSystemMessage(const QString& text, int errorNumber) {
@@ -50,7 +59,8 @@ PortWorker::PortWorker(std::shared_ptr<PortSession> session, WorkerNotices notic
       notices_(std::move(notices)),
       devicePath_(std::move(devicePath)),
       request_(request),
-      lines_(std::move(lines)) {
+      lines_(std::move(lines)),
+      readBuffer_(kReadSize) {
   port_.setReadBufferSize(kSerialReadBuffer);
   connect(&port_, &QSerialPort::readyRead, this, &PortWorker::readFromDevice);
   connect(&port_, &QSerialPort::bytesWritten, this,
@@ -146,14 +156,40 @@ void PortWorker::resumeReading() {
 void PortWorker::readFromDevice() {
   if (!running_) return;
   keepLineMode();
+  std::size_t taken = 0;
   while (port_.bytesAvailable() > 0) {
     const std::size_t room = session_->staging.roomOrPause();
     if (room == 0) return;  // Qt's buffer fills, then the kernel holds the rest
-    const qint64 n = std::min<qint64>(static_cast<qint64>(room), port_.bytesAvailable());
-    QByteArray chunk = port_.read(n);
-    session_->sink->received(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-    if (session_->staging.append(std::move(chunk))) notices_.dataWaiting();
+    const qint64 want =
+        std::min(static_cast<qint64>(std::min(room, kReadSize)), port_.bytesAvailable());
+    const qint64 n = port_.read(readBuffer_.data(), want);
+    if (n <= 0) break;
+    taken += static_cast<std::size_t>(n);
+    stage(static_cast<std::size_t>(n));
   }
+  if (taken >= kFloodWakeUp) readFlood();
+}
+
+void PortWorker::readFlood() {
+  // Qt's buffer is empty here, so these bytes come after all it held, and whatever
+  // its notifier reads later comes after these. Each read takes all the kernel has
+  // (it waits for its own queue to reach the line's buffer), as a bare read() loop
+  // does; the loop ends when nothing more waits, and the notifier watches again.
+  const int fd = port_.handle();
+  for (std::size_t done = 0; done < kFloodWakeUpMost;) {
+    const std::size_t room = session_->staging.roomOrPause();
+    if (room == 0) return;
+    const ssize_t n = ::read(fd, readBuffer_.data(), std::min(room, kReadSize));
+    // Nothing waits (EAGAIN), or an error or hang-up that Qt's own read reports.
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+    stage(static_cast<std::size_t>(n));
+  }
+}
+
+void PortWorker::stage(std::size_t n) {
+  session_->sink->received(readBuffer_.data(), n);
+  if (session_->staging.append(readBuffer_.data(), n)) notices_.dataWaiting();
 }
 
 void PortWorker::onError(QSerialPort::SerialPortError error) {

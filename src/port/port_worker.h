@@ -1,6 +1,7 @@
 #pragma once
 // The worker: lives on the port's own thread and owns the device through a
-// QSerialPort there. It reads without pause into the session's staging queue,
+// QSerialPort there. It reads without pause into the session's staging queue (in a
+// flood it goes on reading the device itself, in large reads, until nothing waits),
 // writes what the output buffer hands it, watches for the device vanishing, and
 // keeps the line in the mode it applied (another program may change it): it looks
 // at each wake-up and at each tick of its line watch. It drives DTR and RTS as the
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "line_mode_keeper.h"
 #include "open_outcome.h"
@@ -58,6 +60,9 @@ class PortWorker : public PortLink {
   void endBreak();
   OpenOutcome failAfterOpen(OpenOutcome outcome);
   void readFromDevice();
+  void readFlood();
+  // Hands the first n bytes of the read buffer to the sink and the staging queue.
+  void stage(std::size_t n);
   void onError(QSerialPort::SerialPortError error);
   bool lineHungUp() const;
   void keepLineMode();
@@ -75,6 +80,7 @@ class PortWorker : public PortLink {
   QTimer pulse_;
   QTimer break_;
   InputLines input_;
+  std::vector<char> readBuffer_;
   bool hardwareFlow_ = false;
   bool running_ = false;
 };

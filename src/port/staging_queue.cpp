@@ -12,32 +12,65 @@ std::size_t StagingQueue::roomOrPause() {
   return room;
 }
 
-bool StagingQueue::append(QByteArray chunk) {
-  if (chunk.isEmpty()) return false;
+bool StagingQueue::append(const char* data, std::size_t n) {
+  if (n == 0) return false;
   std::lock_guard lock(mutex_);
-  size_ += static_cast<std::size_t>(chunk.size());
-  chunks_.push_back(std::move(chunk));
+  // The blocks it needs beyond the room of the last one, taken before anything changes.
+  const std::size_t roomInLast = blocks_.empty() ? 0 : kBlockSize - tail_;
+  const std::size_t more = n > roomInLast ? (n - roomInLast + kBlockSize - 1) / kBlockSize : 0;
+  std::vector<Block> fresh;
+  fresh.reserve(more);
+  for (std::size_t i = 0; i < more; ++i) {
+    if (spares_.empty()) {
+      fresh.emplace_back(new char[kBlockSize]);
+    } else {
+      fresh.push_back(std::move(spares_.back()));
+      spares_.pop_back();
+    }
+  }
+  std::size_t next = 0;
+  while (n > 0) {
+    if (blocks_.empty() || tail_ == kBlockSize) {
+      blocks_.push_back(std::move(fresh[next++]));
+      tail_ = 0;
+    }
+    const std::size_t part = std::min(n, kBlockSize - tail_);
+    std::memcpy(blocks_.back().get() + tail_, data, part);
+    tail_ += part;
+    size_ += part;
+    data += part;
+    n -= part;
+  }
   if (deliveryPosted_) return false;
   deliveryPosted_ = true;
   return true;
 }
 
+void StagingQueue::recycle(Block block, std::vector<Block>* freed) {
+  if (spares_.size() < kSpareBlocks)
+    spares_.push_back(std::move(block));
+  else
+    freed->push_back(std::move(block));
+}
+
 std::size_t StagingQueue::takeInto(char* dst, std::size_t max, bool* resumeReader) {
+  std::vector<Block> freed;  // let go after the lock, should the spares be full
   std::lock_guard lock(mutex_);
   std::size_t taken = 0;
-  while (taken < max && !chunks_.empty()) {
-    const QByteArray& front = chunks_.front();
-    const std::size_t left = static_cast<std::size_t>(front.size()) - frontOffset_;
-    const std::size_t n = std::min(left, max - taken);
-    std::memcpy(dst + taken, front.constData() + frontOffset_, n);
+  while (taken < max && size_ > 0) {
+    const std::size_t end = blocks_.size() == 1 ? tail_ : kBlockSize;
+    const std::size_t n = std::min(end - head_, max - taken);
+    std::memcpy(dst + taken, blocks_.front().get() + head_, n);
     taken += n;
-    frontOffset_ += n;
-    if (frontOffset_ == static_cast<std::size_t>(front.size())) {
-      chunks_.pop_front();
-      frontOffset_ = 0;
+    head_ += n;
+    size_ -= n;
+    if (head_ == end) {
+      recycle(std::move(blocks_.front()), &freed);
+      blocks_.pop_front();
+      head_ = 0;
+      if (blocks_.empty()) tail_ = 0;
     }
   }
-  size_ -= taken;
   *resumeReader = readerPaused_ && kCapacity - size_ >= kResumeRoom;
   if (*resumeReader) readerPaused_ = false;
   return taken;
@@ -61,10 +94,20 @@ std::size_t StagingQueue::size() const {
   return size_;
 }
 
-void StagingQueue::clear() {
+std::size_t StagingQueue::heldBlocks() const {
   std::lock_guard lock(mutex_);
-  chunks_.clear();
-  frontOffset_ = 0;
+  return blocks_.size() + spares_.size();
+}
+
+void StagingQueue::clear() {
+  std::vector<Block> freed;
+  std::lock_guard lock(mutex_);
+  while (!blocks_.empty()) {
+    recycle(std::move(blocks_.front()), &freed);
+    blocks_.pop_front();
+  }
+  head_ = 0;
+  tail_ = 0;
   size_ = 0;
   readerPaused_ = false;
 }
