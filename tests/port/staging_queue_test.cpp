@@ -76,6 +76,11 @@ TEST(StagingQueue, ItsMemoryFollowsWhatWaits) {
     q.takeInto(buffer.data(), buffer.size(), &resume);
   }
   EXPECT_LE(q.heldBlocks(), 2u);
+  // A backlog of one-byte reads is held packed: its memory is its bytes.
+  for (std::size_t i = 0; i < 20 * kBlock; ++i)
+    q.append(small.data(), 1);
+  EXPECT_LE(q.heldBlocks(), 21u);
+  EXPECT_EQ(TakeAll(q, 8192), std::string(20 * kBlock, small[0]));
   // A backlog of 64 blocks, then taken: all but the spares are let go.
   const std::string big = Pattern(64 * kBlock, 0);
   q.append(big.data(), big.size());
