@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/commmain.h"
@@ -51,6 +53,39 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
   return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+// CPU time and sleeps of the user-interface thread and of all the process's other
+// threads together (the port's thread; the pool threads stay idle): a sleep ended is
+// a wake-up, which on a virtual machine costs more than most of the work it wakes for.
+struct ThreadTimes {
+  double uiSeconds = 0;
+  double otherSeconds = 0;
+  long uiWakes = 0;
+  long otherWakes = 0;
+};
+
+ThreadTimes ReadThreadTimes() {
+  ThreadTimes times;
+  const std::string self = std::to_string(getpid());
+  DIR* dir = opendir("/proc/self/task");
+  if (dir == nullptr) return times;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string tid = entry->d_name;
+    if (tid == "." || tid == "..") continue;
+    const std::string base = "/proc/self/task/" + tid + "/";
+    double ns = 0;
+    std::ifstream(base + "schedstat") >> ns;
+    long wakes = 0;
+    std::ifstream status(base + "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes = std::stol(line.substr(24));
+    }
+    (tid == self ? times.uiSeconds : times.otherSeconds) += ns / 1e9;
+    (tid == self ? times.uiWakes : times.otherWakes) += wakes;
+  }
+  closedir(dir);
+  return times;
 }
 
 // Printable 64-byte lines, ready before the fork (the child only writes).
@@ -112,8 +147,8 @@ void MeasureCpuPatterns(app::TMainForm& form, int masterFd, const PaintCounter& 
   for (int i = 0; i < app::TStatusBar::kPanelCount; ++i)
     form.StatusBar->Panel(i)->installEventFilter(&panelPaints);
   std::printf("\n== CPU of the process per arrival pattern, %d s each\n", seconds);
-  std::printf("%-26s %-18s %8s %9s %9s %9s %9s\n", "pattern", "view", "% core", "paints/s", "bar/s",
-              "panels/s", "recv KB/s");
+  std::printf("%-26s %-18s %8s %9s %9s %9s %9s %6s %6s %7s %7s\n", "pattern", "view", "% core",
+              "paints/s", "bar/s", "panels/s", "recv KB/s", "ui %", "port %", "ui w/s", "port w/s");
   for (const Pattern& pattern : patterns) {
     for (const ViewMode& mode : modes) {
       // Display stopped is measured with the 92 KB/s line only.
@@ -132,10 +167,12 @@ void MeasureCpuPatterns(app::TMainForm& form, int masterFd, const PaintCounter& 
       const int barBefore = barPaints.paints;
       const int panelsBefore = panelPaints.paints;
       const double cpuBefore = CpuSeconds();
+      const ThreadTimes threadsBefore = ReadThreadTimes();
       QElapsedTimer wall;
       wall.start();
       RunEvents(seconds * 1000);
       const double cpu = CpuSeconds() - cpuBefore;
+      const ThreadTimes threadsAfter = ReadThreadTimes();
       const double elapsed = double(wall.nsecsElapsed()) / 1e9;
       const double paints = (viewPaints.paints - paintsBefore) / elapsed;
       const double bar = (barPaints.paints - barBefore) / elapsed;
@@ -146,8 +183,12 @@ void MeasureCpuPatterns(app::TMainForm& form, int masterFd, const PaintCounter& 
       RunEvents(200);
       const double share = 100 * cpu / elapsed;
       const char* target = mode.stopped ? "<=5" : pattern.target;
-      std::printf("%-26s %-18s %8.1f %9.0f %9.0f %9.0f %9.1f\n", pattern.name, mode.name, share,
-                  paints, bar, panels, received);
+      std::printf("%-26s %-18s %8.1f %9.0f %9.0f %9.0f %9.1f %6.1f %6.1f %7.0f %7.0f\n",
+                  pattern.name, mode.name, share, paints, bar, panels, received,
+                  100 * (threadsAfter.uiSeconds - threadsBefore.uiSeconds) / elapsed,
+                  100 * (threadsAfter.otherSeconds - threadsBefore.otherSeconds) / elapsed,
+                  double(threadsAfter.uiWakes - threadsBefore.uiWakes) / elapsed,
+                  double(threadsAfter.otherWakes - threadsBefore.otherWakes) / elapsed);
       std::printf("figure: cpu_%s %.1f %%core %s\n", key.c_str(), share, target);
       std::fflush(stdout);
     }

@@ -66,6 +66,7 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
   BindHandlers();
   BuildRecording();
   BuildMenu();
+  FollowReceiveGathering();
   DeclareViewChoices();
   portLines_ = new PortLines(*this);
   portReturn_ = new PortReturn(*this);

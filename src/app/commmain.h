@@ -326,6 +326,8 @@ class TMainForm : public QMainWindow {
   port::ReceiveFanout& ReceiveTakers();
   void AddPlotEntry(QMenu* menu);
   void BuildReceiver();
+  // Keeps the port's gathering of arrivals to what the receive view's choices allow.
+  void FollowReceiveGathering();
   void BuildSender();
   void EndSendsAtClose();
   void PaintLamp(const QColor& colour);

@@ -58,6 +58,19 @@ void TMainForm::BuildReceiver() {
   lastSave_ = {SaveDialog1->directory().absolutePath(), QString(), ChosenNameFilter(*SaveDialog1)};
 }
 
+void TMainForm::FollowReceiveGathering() {
+  const auto follow = [this] {
+    const bool frame = receive::MayGatherForAFrame(
+        {CB_HexGet->isChecked(), CB_StopShow->isChecked(), CB_Show->isChecked(), Timestamps()});
+    ComPort1->SetGathering(frame ? port::TApdComPort::kGatherFrame
+                                 : port::TApdComPort::kGatherApart);
+  };
+  connect(CB_StopShow, &QCheckBox::toggled, this, follow);
+  connect(CB_Show, &QCheckBox::toggled, this, follow);
+  connect(timestampsEntry_, &QAction::toggled, this, follow);
+  follow();
+}
+
 void TMainForm::ComPort1Trigger(port::TApdComPort& cp, std::uint16_t msg,
                                 std::uint16_t triggerHandle, std::uint16_t count) {
   receiver_->ComPort1Trigger(cp, msg, triggerHandle, count);

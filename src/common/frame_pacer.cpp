@@ -10,7 +10,14 @@ FramePacer::FramePacer(std::function<void()> refresh, QObject* parent, int frame
 
 void FramePacer::Request() {
   if (timer_.isActive()) return;
-  const qint64 wait = sinceRun_.isValid() ? frameMs_ - sinceRun_.elapsed() : 0;
+  // The wait is rounded to the nearest millisecond, not up: requests that come a
+  // frame apart (a port gathering its arrivals for a frame) then run at once, in the
+  // wake-up that brought them, rather than a millisecond later in a wake-up of their
+  // own.
+  constexpr qint64 kNsPerMs = 1000000;
+  const qint64 waitNs =
+      sinceRun_.isValid() ? qint64{frameMs_} * kNsPerMs - sinceRun_.nsecsElapsed() : 0;
+  const qint64 wait = (waitNs + kNsPerMs / 2) / kNsPerMs;
   timer_.start(static_cast<int>(std::max<qint64>(wait, 0)), Qt::PreciseTimer, this);
 }
 

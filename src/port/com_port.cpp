@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 #include "net_hints.h"
@@ -20,11 +21,6 @@ static_assert(TApdComPort::OutSize() == OutputBuffer::kSize);
 
 // How long deliveries may follow one another before other events get their turn.
 constexpr std::chrono::milliseconds kDeliverySlice{5};
-// After the waiting bytes are delivered, arrivals in the next few milliseconds are
-// gathered into one delivery: a device writing a byte every millisecond then wakes
-// the window a few hundred times a second instead of a thousand, and an arrival
-// after a quiet spell is still delivered at once.
-constexpr std::chrono::milliseconds kDeliveryHold{3};
 static_assert(TApdComPort::StagingCapacity() == StagingQueue::kCapacity);
 
 struct TApdComPort::Impl {
@@ -53,6 +49,7 @@ struct TApdComPort::Impl {
   std::uint16_t dataBits = 8;
   std::uint16_t stopBits = 1;
   bool hardwareFlow = false;
+  std::chrono::milliseconds gathering = kGatherApart;
   OutputLines output;
   std::shared_ptr<ModemLines> modemLines = SystemModemLines();
   InputLines input;
@@ -113,6 +110,7 @@ void TApdComPort::Impl::open(std::string devicePath) {
 
   const tty::LineRequest request{baud, parity, dataBits, stopBits, hardwareFlow};
   auto newSession = std::make_shared<PortSession>(++lastSessionId, sinkSlot);
+  newSession->gatheringMs = static_cast<int>(gathering.count());
   auto newThread = std::make_unique<PortThread>(newSession, noticesFor(newSession->id),
                                                 linkFor(devicePath, request));
   const OpenOutcome outcome = newThread->startAndOpen();
@@ -225,7 +223,7 @@ void TApdComPort::Impl::deliver(std::uint64_t id) {
     const StagingQueue::Next next = current->staging.nextDelivery(received.room() > 0);
     if (next == StagingQueue::Next::None) return;
     if (next == StagingQueue::Next::Held) {
-      QTimer::singleShot(kDeliveryHold, Qt::PreciseTimer, &q, [this, id] {
+      QTimer::singleShot(gathering, Qt::PreciseTimer, &q, [this, id] {
         if (session && session->id == id && session->staging.continueDelivery(received.room() > 0))
           deliver(id);
       });
@@ -423,6 +421,13 @@ int TApdComPort::PortOutputUsed() const {
   return impl_->isOpen() ? impl_->session->output.used() : 0;
 }
 
+std::chrono::milliseconds TApdComPort::Gathering() const {
+  return impl_->gathering;
+}
+void TApdComPort::SetGathering(std::chrono::milliseconds span) {
+  impl_->gathering = std::clamp(span, std::chrono::milliseconds{0}, kGatherFrame);
+  if (impl_->session) impl_->session->gatheringMs = static_cast<int>(impl_->gathering.count());
+}
 void TApdComPort::SetOnTrigger(TriggerHandler handler) {
   impl_->handler = std::move(handler);
 }

@@ -16,10 +16,14 @@
 //   and only while bytes wait in the staging queue (or, once the receive buffer is
 //   full, when more arrive); while bytes keep waiting, deliveries follow one another
 //   within one turn of the event loop for up to 5 ms before the next is posted, so
-//   a flood costs one repaint of the window per 5 ms rather than per arrival. Bytes a handler
-//   leaves unread stay and are counted in the next trigger. The receive buffer belongs to the
-//   user-interface thread alone, so PortReadByte takes no lock. No trigger with another message
-//   number is ever raised. An exception that escapes the handler is dropped.
+//   a flood costs one repaint of the window per 5 ms rather than per arrival. Small
+//   arrivals are gathered for up to Gathering(): after a delivery, what arrives in
+//   that span waits for the next one, and a serial device's worker rests as long
+//   after a read of a few bytes (less on a fast line), letting the kernel hold what
+//   comes meanwhile. Bytes a handler leaves unread stay and are counted in the next
+//   trigger. The receive buffer belongs to the user-interface thread alone, so
+//   PortReadByte takes no lock. No trigger with another message number is ever
+//   raised. An exception that escapes the handler is dropped.
 // - Sending: PortWriteText/PortWriteBlock copy into an output buffer of OutSize
 //   (4096) bytes under a lock and return at once; the worker drains it to the device
 //   whether or not the user-interface thread is busy or asleep. PortOutputUsed
@@ -176,6 +180,17 @@ class TApdComPort : public QObject {
   void PortWriteText(std::string_view text);
   void PortWriteBlock(const void* data, std::uint16_t count);
   int PortOutputUsed() const;  // bytes not yet written to the device; 0 when closed
+
+  // How long small arrivals may be gathered into one trigger: a device writing a byte
+  // every millisecond then raises a trigger per span rather than per byte, and a
+  // lone arrival after a quiet spell still comes at once. kGatherApart (the default)
+  // keeps arrivals that come a few milliseconds apart in triggers of their own;
+  // kGatherFrame (the most) suits a taker that shows its bytes no more often than a
+  // screen's frame. A change applies from the next gathering on.
+  static constexpr std::chrono::milliseconds kGatherApart{3};
+  static constexpr std::chrono::milliseconds kGatherFrame{16};
+  std::chrono::milliseconds Gathering() const;
+  void SetGathering(std::chrono::milliseconds span);
 
   void SetOnTrigger(TriggerHandler handler);
   void SetDeviceResolver(DeviceResolver resolver);

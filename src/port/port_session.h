@@ -53,6 +53,8 @@ struct PortSession {
   OutputBuffer output;
   // False once the device has vanished (set by the worker) or the port closes.
   std::atomic<bool> deviceOpen{true};
+  // How long small arrivals may be gathered (TApdComPort::SetGathering).
+  std::atomic<int> gatheringMs{0};
 
   // Runs f(link) on the link's thread unless the link has already ended.
   template <class F>

@@ -130,6 +130,7 @@ OpenOutcome PortWorker::open() {
   outcome.applied.hardwareFlow = request.hardwareFlow;
   outcome.applied.pseudoTerminal = pseudoTerminal;
   hardwareFlow_ = request.hardwareFlow;
+  pacer_.attach(port_);
   running_ = true;
   lineWatch_.start();
   readInputLines();
@@ -154,8 +155,9 @@ void PortWorker::resumeReading() {
 }
 
 void PortWorker::readFromDevice() {
+  // The line's mode is not looked at here: the kernel applies it to the bytes as they
+  // arrive, long before they are read, so a look per read would save none of them.
   if (!running_) return;
-  keepLineMode();
   std::size_t taken = 0;
   while (port_.bytesAvailable() > 0) {
     const std::size_t room = session_->staging.roomOrPause();
@@ -167,24 +169,27 @@ void PortWorker::readFromDevice() {
     taken += static_cast<std::size_t>(n);
     stage(static_cast<std::size_t>(n));
   }
-  if (taken >= kFloodWakeUp) readFlood();
+  if (taken >= kFloodWakeUp) taken += readFlood();
+  pacer_.afterWakeUp(taken, std::chrono::milliseconds(session_->gatheringMs.load()));
 }
 
-void PortWorker::readFlood() {
+std::size_t PortWorker::readFlood() {
   // Qt's buffer is empty here, so these bytes come after all it held, and whatever
   // its notifier reads later comes after these. Each read takes all the kernel has
   // (it waits for its own queue to reach the line's buffer), as a bare read() loop
   // does; the loop ends when nothing more waits, and the notifier watches again.
   const int fd = port_.handle();
-  for (std::size_t done = 0; done < kFloodWakeUpMost;) {
+  std::size_t done = 0;
+  while (done < kFloodWakeUpMost) {
     const std::size_t room = session_->staging.roomOrPause();
-    if (room == 0) return;
+    if (room == 0) break;
     const ssize_t n = ::read(fd, readBuffer_.data(), std::min(room, kReadSize));
     // Nothing waits (EAGAIN), or an error or hang-up that Qt's own read reports.
-    if (n <= 0) return;
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
     stage(static_cast<std::size_t>(n));
   }
+  return done;
 }
 
 void PortWorker::stage(std::size_t n) {
@@ -221,6 +226,7 @@ void PortWorker::vanish() {
   if (!running_) return;
   readFromDevice();  // what the serial port object still holds of the device's last bytes
   running_ = false;
+  pacer_.detach();
   lineWatch_.stop();
   inputWatch_.stop();
   pulse_.stop();
@@ -235,6 +241,7 @@ void PortWorker::vanish() {
 void PortWorker::shutDown() {
   if (running_ && break_.isActive()) endBreak();
   running_ = false;
+  pacer_.detach();
   lineWatch_.stop();
   inputWatch_.stop();
   pulse_.stop();

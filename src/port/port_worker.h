@@ -1,10 +1,11 @@
 #pragma once
 // The worker: lives on the port's own thread and owns the device through a
-// QSerialPort there. It reads without pause into the session's staging queue (in a
-// flood it goes on reading the device itself, in large reads, until nothing waits),
+// QSerialPort there. It reads into the session's staging queue (small arrivals paced
+// by its ReadPacer; in a flood it goes on reading the device itself, in large reads,
+// until nothing waits),
 // writes what the output buffer hands it, watches for the device vanishing, and
 // keeps the line in the mode it applied (another program may change it): it looks
-// at each wake-up and at each tick of its line watch. It drives DTR and RTS as the
+// before each write and at each tick of its line watch. It drives DTR and RTS as the
 // port asks, pulses them and sends breaks (timed on its own loop, so reading goes
 // on meanwhile), and reads the input lines every 20 ms while the device reports
 // them; a device that cannot (a pseudo-terminal) is not asked again.
@@ -23,6 +24,7 @@
 #include "port/modem_lines.h"
 #include "port_link.h"
 #include "port_session.h"
+#include "read_pacer.h"
 #include "tty_control.h"
 
 namespace tarsimo::port {
@@ -60,7 +62,7 @@ class PortWorker : public PortLink {
   void endBreak();
   OpenOutcome failAfterOpen(OpenOutcome outcome);
   void readFromDevice();
-  void readFlood();
+  std::size_t readFlood();  // how many bytes it read
   // Hands the first n bytes of the read buffer to the sink and the staging queue.
   void stage(std::size_t n);
   void onError(QSerialPort::SerialPortError error);
@@ -81,6 +83,7 @@ class PortWorker : public PortLink {
   QTimer break_;
   InputLines input_;
   std::vector<char> readBuffer_;
+  ReadPacer pacer_;
   bool hardwareFlow_ = false;
   bool running_ = false;
 };

@@ -52,6 +52,10 @@ QString RecvPanelText(std::int32_t count) {
          QString::number(count);
 }
 
+bool MayGatherForAFrame(const ReceiveChoices& choices) {
+  return choices.stopShow || (!choices.show && !choices.timestamps);
+}
+
 Receiver::Receiver(textedit::ByteTextModel& view, std::int32_t& recvCount, ChoicesReader choices,
                    PanelWriter setPanel2)
     : view_(view),

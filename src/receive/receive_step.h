@@ -95,6 +95,13 @@ struct ReceiveChoices {
   bool timestamps = false;  // rows start with the time of their arrival (line_stamps.h)
 };
 
+// Whether arrivals may be gathered for as long as a screen's frame before their
+// trigger. Only a shown view in line-by-line mode (each trigger a line of its own) or
+// with timestamps (each row the time of its arrival) tells arrivals a few
+// milliseconds apart from one; otherwise the view shows the same text however the
+// bytes were cut, and shows it no oftener than a frame.
+bool MayGatherForAFrame(const ReceiveChoices& choices);
+
 class Receiver {
  public:
   using ChoicesReader = std::function<ReceiveChoices()>;

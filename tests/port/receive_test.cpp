@@ -85,6 +85,41 @@ TEST_F(PortTest, HundredMebibytesArriveWithoutLossInOrder) {
   EXPECT_EQ(checker.Mismatches(), 0u);
 }
 
+// Small arrivals are gathered, and read in rests of the port's read notifier: bytes
+// written one by one close together, a flood straight after them and a lone byte
+// after a quiet spell all arrive, in order, with either span; none waits for a rest
+// or a held delivery that never ends.
+TEST_F(PortTest, SmallArrivalsCloseTogetherThenAFloodThenALoneByte) {
+  constexpr std::size_t kSmall = 3000;
+  constexpr std::size_t kFlood = std::size_t{8} << 20;
+  for (const std::chrono::milliseconds span :
+       {TApdComPort::kGatherApart, TApdComPort::kGatherFrame}) {
+    SCOPED_TRACE(span.count());
+    device = std::make_unique<PtyDevice>();
+    tarsimo::testing::PatternChecker checker;
+    port.SetOnTrigger(checker.Handler());
+    port.SetGathering(span);
+    port.SetOpen(true);
+    {
+      std::thread writer([&] {
+        for (std::size_t i = 0; i < kSmall; ++i) {
+          device->write(PatternBytes(i, 1));
+          if (i % 3 == 0) QThread::usleep(200);
+        }
+        device->write(PatternBytes(kSmall, kFlood));
+      });
+      ASSERT_TRUE(WaitUntil([&] { return checker.Taken() >= kSmall + kFlood; }, 120s))
+          << checker.Taken();
+      writer.join();
+    }
+    RunEventsFor(300ms);
+    device->write(PatternBytes(kSmall + kFlood, 1));
+    ASSERT_TRUE(WaitUntil([&] { return checker.Taken() == kSmall + kFlood + 1; }));
+    EXPECT_EQ(checker.Mismatches(), 0u);
+    port.SetOpen(false);
+  }
+}
+
 TEST_F(PortTest, BytesLeftUnreadCountInTheNextTrigger) {
   int takePerTrigger = 3;
   port.SetOnTrigger(

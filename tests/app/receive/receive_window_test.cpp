@@ -80,6 +80,39 @@ TEST_F(ReceiveWindowTest, StoppedDisplayCountsAndDropsForGood) {
   EXPECT_EQ(form->StatusBar->PanelText(2), "接收：6");
 }
 
+// The port gathers arrivals for a frame only where the view shows the same text
+// however they were cut: never line by line, where each trigger is a line, nor with
+// timestamps, where each row has the time of its arrival.
+TEST_F(ReceiveWindowTest, ThePortGathersArrivalsForAFrameOnlyWhereTheViewCannotTell) {
+  struct Case {
+    bool stopShow;
+    bool lineByLine;
+    bool timestamps;
+    std::chrono::milliseconds gathering;
+  };
+  constexpr auto kApart = port::TApdComPort::kGatherApart;
+  constexpr auto kFrame = port::TApdComPort::kGatherFrame;
+  const Case cases[] = {
+      {false, false, false, kFrame}, {false, true, false, kApart}, {false, false, true, kApart},
+      {false, true, true, kApart},   {true, false, false, kFrame}, {true, true, true, kFrame},
+  };
+  Start();
+  EXPECT_EQ(form->ComPort1->Gathering(), kFrame);  // accumulate mode, the default
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stopShow << c.lineByLine << c.timestamps);
+    form->CB_StopShow->setChecked(c.stopShow);
+    form->CB_Show->setChecked(c.lineByLine);
+    form->SetTimestamps(c.timestamps);
+    EXPECT_EQ(form->ComPort1->Gathering(), c.gathering);
+  }
+  // The open port's worker follows too: arrivals still come, counted.
+  form->CB_Show->setChecked(false);
+  form->CB_StopShow->setChecked(false);
+  form->SetTimestamps(false);
+  Arrive("gathered");
+  EXPECT_EQ(form->Memo_Show->Text(), "gathered");
+}
+
 // Bytes without a visible form take one cell each; a double-byte character whose
 // bytes came in two arrivals is drawn exactly as when it came whole.
 TEST_F(ReceiveWindowTest, ControlBytesTakeACellAndASplitCharacterJoins) {
