@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -26,8 +27,24 @@
 
 namespace tarsimo::bench {
 
+namespace {
+
+// Where a widget's paint event draws; QWidget keeps it to itself and its subclasses.
+struct PaintTarget : QWidget {
+  using QWidget::redirected;
+};
+
+}  // namespace
+
 bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Paint) ++paints;
+  // Only paints into the window's backing store: a widget that renders itself in
+  // parts, into pictures of its own, gets paint events for those too.
+  if (event->type() == QEvent::Paint) {
+    auto* widget = static_cast<QWidget*>(watched);
+    QBackingStore* store = widget->backingStore();
+    if (store == nullptr || (widget->*(&PaintTarget::redirected))(nullptr) == store->paintDevice())
+      ++paints;
+  }
   return QObject::eventFilter(watched, event);
 }
 

@@ -15,6 +15,7 @@
 #include "cell_pictures.h"
 #include "common/codec.h"
 #include "glyph_tiles.h"
+#include "paint_bands.h"
 #include "text_decode.h"
 
 namespace tarsimo::textedit {
@@ -200,16 +201,13 @@ struct RowPainter {
   }
 };
 
-// Fills `area` with the view's background in bands of at most this many pixel rows:
-// the raster engine hands a fill of more rows to its pool threads, whose waking
-// costs more than the fill.
-constexpr int kFillBand = 64;
-
+// Fills `area` with the view's background in bands (paint_bands.h).
 void FillBackground(QPainter& painter, const QRegion& area, const QColor& colour) {
+  const int band = BandRows(*painter.device());
   for (const QRect& rect : area)
-    for (int y = rect.top(); y <= rect.bottom(); y += kFillBand)
-      painter.fillRect(
-          QRect(rect.left(), y, rect.width(), std::min(kFillBand, rect.bottom() + 1 - y)), colour);
+    for (int y = rect.top(); y <= rect.bottom(); y += band)
+      painter.fillRect(QRect(rect.left(), y, rect.width(), std::min(band, rect.bottom() + 1 - y)),
+                       colour);
 }
 
 // The pixel format of what `painter` draws on, where tiles can be copied into it:

@@ -4,8 +4,10 @@
 // slider moves by a pixel only now and then; a plain QScrollBar repaints its whole
 // height each time. While the user does not hold the slider, a moved slider is
 // repainted at most kRepaintMs after the last repaint: the bar may trail the text by
-// that much, its numbers never do.
+// that much, its numbers never do. It is painted in bands (paint_bands.h): the
+// style's fills of its full height would each wake the raster engine's pool threads.
 
+#include <QImage>
 #include <QRect>
 #include <QScrollBar>
 
@@ -37,6 +39,8 @@ class QuietScrollBar : public QScrollBar {
 
   Look painted_;
   bool paintedOnce_ = false;
+  bool paintingBand_ = false;
+  QImage band_;
   FramePacer repaint_;
 };
 

@@ -127,5 +127,37 @@ TEST_F(RepaintTest, AGrowingViewAtItsEndLeavesItsScrollBarAlone) {
   Settle();
 }
 
+// The view's scroll bar is painted in bands; put together they show what a plain
+// scroll bar in the same state shows, at the screen's pixel ratio and at twice it.
+TEST_F(RepaintTest, TheScrollBarInBandsShowsWhatAPlainOneShows) {
+  ByteTextModel& m = edit.Model();
+  QScrollBar* bar = edit.verticalScrollBar();
+  QScrollBar plain(Qt::Vertical);
+  const auto picture = [](QScrollBar& b, qreal ratio) {
+    QImage image((QSizeF(b.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    b.render(&image, QPoint(), QRegion(), {});
+    return image;
+  };
+  for (int lines : {0, 40, 5000}) {
+    while (m.LineCount() < static_cast<std::size_t>(lines))
+      m.AddLine("row " + std::to_string(m.LineCount()));
+    QApplication::processEvents();
+    for (int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
+      SCOPED_TRACE(::testing::Message() << lines << " lines, at " << value);
+      bar->setValue(value);
+      plain.resize(bar->size());
+      plain.setRange(bar->minimum(), bar->maximum());
+      plain.setPageStep(bar->pageStep());
+      plain.setValue(bar->value());
+      plain.setEnabled(bar->isEnabled());
+      ASSERT_GT(bar->height(), 2 * 64);  // more than one band
+      for (qreal ratio : {1.0, 2.0})
+        EXPECT_EQ(picture(*static_cast<QScrollBar*>(bar), ratio), picture(plain, ratio)) << ratio;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarsimo::textedit
