@@ -10,14 +10,14 @@ FramePacer::FramePacer(std::function<void()> refresh, QObject* parent, int frame
 
 void FramePacer::Request() {
   if (timer_.isActive()) return;
-  // The wait is rounded to the nearest millisecond, not up: requests that come a
-  // frame apart (a port gathering its arrivals for a frame) then run at once, in the
-  // wake-up that brought them, rather than a millisecond later in a wake-up of their
-  // own.
+  // A request less than a millisecond and a half before the frame's end runs at
+  // once: requests that come a frame apart (a port gathering its arrivals for a
+  // frame), give or take a little, then run in the wake-up that brought them rather
+  // than in one of their own a moment later.
   constexpr qint64 kNsPerMs = 1000000;
   const qint64 waitNs =
       sinceRun_.isValid() ? qint64{frameMs_} * kNsPerMs - sinceRun_.nsecsElapsed() : 0;
-  const qint64 wait = (waitNs + kNsPerMs / 2) / kNsPerMs;
+  const qint64 wait = waitNs < kNsPerMs * 3 / 2 ? 0 : (waitNs + kNsPerMs / 2) / kNsPerMs;
   timer_.start(static_cast<int>(std::max<qint64>(wait, 0)), Qt::PreciseTimer, this);
 }
 

@@ -17,13 +17,14 @@
 //   full, when more arrive); while bytes keep waiting, deliveries follow one another
 //   within one turn of the event loop for up to 5 ms before the next is posted, so
 //   a flood costs one repaint of the window per 5 ms rather than per arrival. Small
-//   arrivals are gathered for up to Gathering(): after a delivery, what arrives in
-//   that span waits for the next one, and a serial device's worker rests as long
-//   after a read of a few bytes (less on a fast line), letting the kernel hold what
-//   comes meanwhile. Bytes a handler leaves unread stay and are counted in the next
-//   trigger. The receive buffer belongs to the user-interface thread alone, so
-//   PortReadByte takes no lock. No trigger with another message number is ever
-//   raised. An exception that escapes the handler is dropped.
+//   arrivals are gathered for up to Gathering(), once: a serial device's worker
+//   rests that long after a read of a few bytes, letting the kernel hold what comes
+//   meanwhile; where it cannot (a line too fast for the kernel to hold a whole span,
+//   a network link), what arrives in the span after a delivery waits for the next.
+//   Bytes a handler leaves unread stay and are counted in the next trigger. The
+//   receive buffer belongs to the user-interface thread alone, so PortReadByte takes
+//   no lock. No trigger with another message number is ever raised. An exception
+//   that escapes the handler is dropped.
 // - Sending: PortWriteText/PortWriteBlock copy into an output buffer of OutSize
 //   (4096) bytes under a lock and return at once; the worker drains it to the device
 //   whether or not the user-interface thread is busy or asleep. PortOutputUsed

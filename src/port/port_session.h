@@ -53,8 +53,11 @@ struct PortSession {
   OutputBuffer output;
   // False once the device has vanished (set by the worker) or the port closes.
   std::atomic<bool> deviceOpen{true};
-  // How long small arrivals may be gathered (TApdComPort::SetGathering).
+  // How long small arrivals may be gathered (TApdComPort::SetGathering), and whether
+  // the worker's reads gather them for that long themselves (read_pacer.h): then the
+  // user-interface thread delivers each at once, else it holds its deliveries.
   std::atomic<int> gatheringMs{0};
+  std::atomic<bool> workerGathers{false};
 
   // Runs f(link) on the link's thread unless the link has already ended.
   template <class F>

@@ -170,7 +170,9 @@ void PortWorker::readFromDevice() {
     stage(static_cast<std::size_t>(n));
   }
   if (taken >= kFloodWakeUp) taken += readFlood();
-  pacer_.afterWakeUp(taken, std::chrono::milliseconds(session_->gatheringMs.load()));
+  if (taken == 0) return;
+  session_->workerGathers =
+      pacer_.afterWakeUp(taken, std::chrono::milliseconds(session_->gatheringMs.load()));
 }
 
 std::size_t PortWorker::readFlood() {

@@ -35,18 +35,18 @@ std::chrono::milliseconds ReadPacer::Rest(std::size_t taken, std::chrono::nanose
       nanoseconds(static_cast<std::int64_t>(std::min(restNs, spanNs))));
 }
 
-void ReadPacer::afterWakeUp(std::size_t taken, std::chrono::milliseconds span) {
+bool ReadPacer::afterWakeUp(std::size_t taken, std::chrono::milliseconds span) {
   const std::chrono::nanoseconds since(sinceRead_.isValid() ? sinceRead_.nsecsElapsed()
                                                             : std::int64_t{1} << 62);
-  if (taken == 0) return;
   sinceRead_.start();
   if (taken >= kKernelFull) sinceFast_.start();
-  if (!notifier_ || !notifier_->isEnabled() || rest_.isActive()) return;
-  if (sinceFast_.isValid() && sinceFast_.elapsed() < kFastSpell.count()) return;
+  if (!notifier_ || !notifier_->isEnabled() || rest_.isActive()) return false;
+  if (sinceFast_.isValid() && sinceFast_.elapsed() < kFastSpell.count()) return false;
   const std::chrono::milliseconds rest = Rest(taken, since, span);
-  if (rest.count() <= 0) return;
+  if (rest.count() <= 0) return false;
   notifier_->setEnabled(false);
   rest_.start(rest);
+  return rest == span;
 }
 
 void ReadPacer::detach() {

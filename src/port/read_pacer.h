@@ -40,8 +40,10 @@ class ReadPacer {
   // After the port has opened: finds its read notifier.
   void attach(QSerialPort& port);
   // After a wake-up that read `taken` bytes and emptied the port's own buffer; `span`
-  // is how long the next bytes may wait (nothing rests for 0).
-  void afterWakeUp(std::size_t taken, std::chrono::milliseconds span);
+  // is how long the next bytes may wait (nothing rests for 0). True when it rests for
+  // the whole span: the reads then gather the arrivals themselves, and nothing
+  // downstream needs to hold them again.
+  bool afterWakeUp(std::size_t taken, std::chrono::milliseconds span);
   // Ends any rest, for good until the next attach.
   void detach();
 
