@@ -1,9 +1,10 @@
 #pragma once
 // Paces a refresh to the screen's rate. The first request after a quiet frame runs
 // at the next turn of the event loop; requests within a frame of the last run wait
-// for that frame's end (one due within a millisecond and a half runs at once). So a stream of small writes refreshes about 60 times a
-// second, each write shows within a frame of its arrival, and a lone write shows at
-// once. A longer frame can be chosen for what may trail the text a little.
+// for that frame's end (one due within a millisecond and a half runs at once). So a
+// stream of small writes refreshes about 60 times a second, each write shows within
+// a frame of its arrival, and a lone write shows at once. A longer frame can be
+// chosen for what may trail the text a little.
 
 #include <QBasicTimer>
 #include <QElapsedTimer>

@@ -34,8 +34,9 @@
 //   which happens at most once a frame (about 60 a second) however many writes
 //   came, and repaints only the rows from the first change down (all of them after
 //   a scroll). The scroll bar repaints only when its slider moves, at most 20 times
-//   a second while nobody holds it (quiet_scroll_bar.h), and the background is
-//   filled in bands low enough that the raster engine fills them on this thread.
+//   a second while nobody holds it (quiet_scroll_bar.h), and the background and the
+//   scroll bar are painted in bands low enough that the raster engine fills them on
+//   this thread (paint_bands.h).
 // - The selection shows only while the widget has the keyboard focus; the caret
 //   blinks at the cursor flash rate.
 // - Memory running out never leaves the rows behind the text: a change whose rows

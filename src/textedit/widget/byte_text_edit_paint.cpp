@@ -203,7 +203,7 @@ struct RowPainter {
 
 // Fills `area` with the view's background in bands (paint_bands.h).
 void FillBackground(QPainter& painter, const QRegion& area, const QColor& colour) {
-  const int band = BandRows(*painter.device());
+  const int band = BandRows(painter);
   for (const QRect& rect : area)
     for (int y = rect.top(); y <= rect.bottom(); y += band)
       painter.fillRect(QRect(rect.left(), y, rect.width(), std::min(band, rect.bottom() + 1 - y)),

@@ -5,6 +5,8 @@
 // in bands of at most kBandPixels device rows, which the engine does on this thread.
 
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +14,12 @@ namespace tarsimo::textedit {
 
 constexpr int kBandPixels = 64;
 
-// The height of a band in the device's own (logical) pixels.
-inline int BandRows(const QPaintDevice& device) {
-  return std::max(1, static_cast<int>(std::floor(kBandPixels / device.devicePixelRatioF())));
+// The height of a band in the logical pixels of what `painter` draws on.
+inline int BandRows(const QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
+  const QPaintDevice* target = engine != nullptr ? engine->paintDevice() : painter.device();
+  const qreal ratio = target != nullptr ? target->devicePixelRatioF() : 1.0;
+  return std::max(1, static_cast<int>(std::floor(kBandPixels / ratio)));
 }
 
 }  // namespace tarsimo::textedit
