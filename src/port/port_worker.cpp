@@ -24,6 +24,8 @@ constexpr std::size_t kFloodWakeUp = 4096;
 // At most this much is read at one wake-up, so that writes, the line watch and the
 // end of a pulse or a break wait no longer than a few milliseconds in a flood.
 constexpr std::size_t kFloodWakeUpMost = 256 * 1024;
+// How long a flood's next piece is waited for before the worker goes back to its loop.
+constexpr int kFloodPieceWaitMs = 1;
 constexpr int kLineWatchMs = 200;
 
 bool isSystemMessage(const QString& text, int errorNumber) {
@@ -186,7 +188,15 @@ std::size_t PortWorker::readFlood() {
     const std::size_t room = session_->staging.roomOrPause();
     if (room == 0) break;
     const ssize_t n = ::read(fd, readBuffer_.data(), std::min(room, kReadSize));
-    // Nothing waits (EAGAIN), or an error or hang-up that Qt's own read reports.
+    if (n < 0 && errno == EAGAIN) {
+      // The kernel hands a flood to the line's buffer a few kilobytes at a time: the
+      // next piece is waited for here, as a blocking read() would, not through a turn
+      // of the event loop for each, for a short while.
+      pollfd next{fd, POLLIN, 0};
+      if (::poll(&next, 1, kFloodPieceWaitMs) == 1 && (next.revents & POLLIN) != 0) continue;
+      break;
+    }
+    // An error or hang-up, which Qt's own read reports.
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
     stage(static_cast<std::size_t>(n));
