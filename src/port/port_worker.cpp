@@ -181,7 +181,8 @@ std::size_t PortWorker::readFlood() {
   // Qt's buffer is empty here, so these bytes come after all it held, and whatever
   // its notifier reads later comes after these. Each read takes all the kernel has
   // (it waits for its own queue to reach the line's buffer), as a bare read() loop
-  // does; the loop ends when nothing more waits, and the notifier watches again.
+  // does; the loop ends when nothing more has come for kFloodPieceWaitMs, and the
+  // notifier watches again.
   const int fd = port_.handle();
   std::size_t done = 0;
   while (done < kFloodWakeUpMost) {
