@@ -105,7 +105,7 @@ TEST_F(ReceiveWindowTest, ThePortGathersArrivalsForAFrameOnlyWhereTheViewCannotT
     form->SetTimestamps(c.timestamps);
     EXPECT_EQ(form->ComPort1->Gathering(), c.gathering);
   }
-  // The open port's worker follows too: arrivals still come, counted.
+  // Gathered for a frame, an arrival still comes whole.
   form->CB_Show->setChecked(false);
   form->CB_StopShow->setChecked(false);
   form->SetTimestamps(false);
