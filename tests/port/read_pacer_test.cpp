@@ -3,7 +3,13 @@
 // for a line too fast to pace or a read that found that buffer full.
 #include <gtest/gtest.h>
 
+#include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTest>
+
+#include "port/com_port.h"
 #include "port/read_pacer.h"
+#include "support/pty_device.h"
 
 namespace tarsimo::port {
 namespace {
@@ -33,6 +39,34 @@ TEST(ReadPacerTest, RestFollowsTheRateOfTheBytesJustRead) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadPacer::Rest(c.taken, c.since, c.span), c.rest);
   }
+}
+
+// On a real serial port (a pseudo-terminal) the pacer finds Qt Serial Port's read
+// notifier, lets it rest after a small read, and wakes it again when the rest ends,
+// or at once when it lets the port go.
+TEST(ReadPacerTest, RestsTheSerialPortsOwnNotifierAndWakesItAgain) {
+  tarsimo::testing::PtyDevice device;
+  QSerialPort port(QString::fromStdString(device.slavePath()));
+  ASSERT_TRUE(port.open(QIODevice::ReadWrite));
+  QSocketNotifier* notifier = nullptr;
+  for (QSocketNotifier* n : port.findChildren<QSocketNotifier*>())
+    if (n->type() == QSocketNotifier::Read) notifier = n;
+  ASSERT_NE(notifier, nullptr);
+
+  ReadPacer pacer;
+  pacer.attach(port);
+  EXPECT_TRUE(pacer.afterWakeUp(1, TApdComPort::kGatherFrame));  // rests the whole span
+  EXPECT_FALSE(notifier->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notifier->isEnabled(); }, 10000));
+
+  EXPECT_TRUE(pacer.afterWakeUp(1, TApdComPort::kGatherFrame));
+  EXPECT_FALSE(notifier->isEnabled());
+  pacer.detach();
+  EXPECT_TRUE(notifier->isEnabled());
+  // A read that found the kernel's buffer full starts no rest.
+  pacer.attach(port);
+  EXPECT_FALSE(pacer.afterWakeUp(ReadPacer::kKernelFull, TApdComPort::kGatherFrame));
+  EXPECT_TRUE(notifier->isEnabled());
 }
 
 }  // namespace
