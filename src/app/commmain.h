@@ -73,6 +73,7 @@ class AddedSetting;
 }  // namespace tarsimo::settings
 namespace tarsimo::receive {
 class Receiver;
+struct ReceiveChoices;
 class TextRelease;
 class TFindDialog;
 }  // namespace tarsimo::receive
@@ -326,6 +327,8 @@ class TMainForm : public QMainWindow {
   port::ReceiveFanout& ReceiveTakers();
   void AddPlotEntry(QMenu* menu);
   void BuildReceiver();
+  // The receive view's choices as the check boxes and the view menu stand.
+  receive::ReceiveChoices ReceiveChoicesNow() const;
   // Keeps the port's gathering of arrivals to what the receive view's choices allow.
   void FollowReceiveGathering();
   void BuildSender();

@@ -39,11 +39,7 @@ void TMainForm::BuildReceiver() {
   FindDialog1 = new receive::TFindDialog(this);
   FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
   receiver_ = std::make_unique<receive::Receiver>(
-      Memo_Show->Model(), RecvCount,
-      [this] {
-        return receive::ReceiveChoices{CB_HexGet->isChecked(), CB_StopShow->isChecked(),
-                                       CB_Show->isChecked(), Timestamps()};
-      },
+      Memo_Show->Model(), RecvCount, [this] { return ReceiveChoicesNow(); },
       [this](const QString& text) { StatusBar->SetPanelText(2, text); });
   receiver_->SetNoticeWriter([this](const QString& text) { ShowNotice(text); });
   receiver_->SetRowStartFinder(
@@ -58,10 +54,13 @@ void TMainForm::BuildReceiver() {
   lastSave_ = {SaveDialog1->directory().absolutePath(), QString(), ChosenNameFilter(*SaveDialog1)};
 }
 
+receive::ReceiveChoices TMainForm::ReceiveChoicesNow() const {
+  return {CB_HexGet->isChecked(), CB_StopShow->isChecked(), CB_Show->isChecked(), Timestamps()};
+}
+
 void TMainForm::FollowReceiveGathering() {
   const auto follow = [this] {
-    const bool frame = receive::MayGatherForAFrame(
-        {CB_HexGet->isChecked(), CB_StopShow->isChecked(), CB_Show->isChecked(), Timestamps()});
+    const bool frame = receive::MayGatherForAFrame(ReceiveChoicesNow());
     ComPort1->SetGathering(frame ? port::TApdComPort::kGatherFrame
                                  : port::TApdComPort::kGatherApart);
   };

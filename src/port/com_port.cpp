@@ -222,12 +222,8 @@ void TApdComPort::Impl::deliver(std::uint64_t id) {
     if (session != current) return;  // closed (and perhaps reopened) by the handler
     // Arrivals are gathered once: by the worker's reads where it rests for the whole
     // span, else by holding this delivery (a fast line, a network link).
-    const bool room = received.room() > 0;
     const StagingQueue::Next next =
-        current->workerGathers
-            ? (current->staging.continueDelivery(room) ? StagingQueue::Next::Now
-                                                       : StagingQueue::Next::None)
-            : current->staging.nextDelivery(room);
+        current->staging.nextDelivery(received.room() > 0, !current->workerGathers);
     if (next == StagingQueue::Next::None) return;
     if (next == StagingQueue::Next::Held) {
       QTimer::singleShot(gathering, Qt::PreciseTimer, &q, [this, id] {

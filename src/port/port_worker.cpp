@@ -18,9 +18,9 @@ namespace {
 constexpr qint64 kSerialReadBuffer = 256 * 1024;
 // What one read takes, from Qt's buffer or from the device.
 constexpr std::size_t kReadSize = 64 * 1024;
-// A wake-up that finds this much has met a flood; smaller arrivals are read by Qt
-// alone, without an extra read that would find nothing.
-constexpr std::size_t kFloodWakeUp = 4096;
+// A wake-up that found the kernel's line buffer full has met a flood; smaller
+// arrivals are read by Qt alone, without an extra read that would find nothing.
+constexpr std::size_t kFloodWakeUp = ReadPacer::kKernelFull;
 // At most this much is read at one wake-up, so that writes, the line watch and the
 // end of a pulse or a break wait no longer than a few milliseconds in a flood.
 constexpr std::size_t kFloodWakeUpMost = 256 * 1024;

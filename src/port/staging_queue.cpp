@@ -82,11 +82,12 @@ bool StagingQueue::continueDelivery(bool receiveBufferHasRoom) {
   return deliveryPosted_;
 }
 
-StagingQueue::Next StagingQueue::nextDelivery(bool receiveBufferHasRoom) {
+StagingQueue::Next StagingQueue::nextDelivery(bool receiveBufferHasRoom, bool mayHold) {
   std::lock_guard lock(mutex_);
-  deliveryPosted_ = receiveBufferHasRoom;
-  if (!receiveBufferHasRoom) return Next::None;
-  return size_ > 0 ? Next::Now : Next::Held;
+  const bool waiting = receiveBufferHasRoom && size_ > 0;
+  deliveryPosted_ = waiting || (receiveBufferHasRoom && mayHold);
+  if (waiting) return Next::Now;
+  return deliveryPosted_ ? Next::Held : Next::None;
 }
 
 std::size_t StagingQueue::size() const {

@@ -43,11 +43,12 @@ class StagingQueue {
   // User-interface thread, after a handler returned: true when bytes still wait and
   // the delivery stays on its way (the caller posts it); otherwise the flag drops.
   bool continueDelivery(bool receiveBufferHasRoom);
-  // The same, but with nothing waiting the delivery stays on its way too, held: the
-  // worker posts none while the caller looks again a little later (continueDelivery),
-  // so that arrivals close together wake the user-interface thread once.
+  // The same, but where the caller may hold, with nothing waiting the delivery stays
+  // on its way too, held: the worker posts none while the caller looks again a little
+  // later (continueDelivery), so that arrivals close together wake the user-interface
+  // thread once. Without mayHold it answers as continueDelivery does.
   enum class Next { Now, Held, None };
-  Next nextDelivery(bool receiveBufferHasRoom);
+  Next nextDelivery(bool receiveBufferHasRoom, bool mayHold);
 
   std::size_t size() const;
   // Blocks holding bytes and spare ones: what the queue's memory is, in blocks.

@@ -123,16 +123,23 @@ TEST(StagingQueue, OneDeliveryIsOnItsWayAtATime) {
   std::vector<char> buffer(8);
   bool resume = false;
   EXPECT_EQ(q.takeInto(buffer.data(), 1, &resume), 1u);
-  EXPECT_EQ(q.nextDelivery(true), StagingQueue::Next::Now);
+  EXPECT_EQ(q.nextDelivery(true, true), StagingQueue::Next::Now);
   EXPECT_EQ(q.takeInto(buffer.data(), 8, &resume), 1u);
-  EXPECT_EQ(q.nextDelivery(true), StagingQueue::Next::Held);
+  EXPECT_EQ(q.nextDelivery(true, true), StagingQueue::Next::Held);
   EXPECT_FALSE(q.append("c", 1));  // the held delivery looks again
   EXPECT_TRUE(q.continueDelivery(true));
   EXPECT_EQ(q.takeInto(buffer.data(), 8, &resume), 1u);
   EXPECT_FALSE(q.continueDelivery(true));  // nothing waits: the flag drops
   EXPECT_TRUE(q.append("d", 1));
-  EXPECT_EQ(q.nextDelivery(false), StagingQueue::Next::None);
+  EXPECT_EQ(q.nextDelivery(false, true), StagingQueue::Next::None);
   EXPECT_FALSE(q.continueDelivery(false));
+  // A caller that may not hold (the worker gathers itself): with nothing waiting the
+  // flag drops, and the next append posts a delivery.
+  EXPECT_TRUE(q.append("e", 1));
+  EXPECT_EQ(q.nextDelivery(true, false), StagingQueue::Next::Now);
+  EXPECT_EQ(q.takeInto(buffer.data(), 8, &resume), 2u);
+  EXPECT_EQ(q.nextDelivery(true, false), StagingQueue::Next::None);
+  EXPECT_TRUE(q.append("f", 1));
 }
 
 }  // namespace

@@ -14,12 +14,17 @@ namespace tarsimo::textedit {
 
 constexpr int kBandPixels = 64;
 
-// The height of a band in the logical pixels of what `painter` draws on.
-inline int BandRows(const QPainter& painter) {
+// The pixel ratio of what `painter` draws on: a widget's painter may be drawing into
+// the window's backing store, a grab's pixmap or a picture of another ratio.
+inline qreal TargetPixelRatio(const QPainter& painter) {
   const QPaintEngine* engine = painter.paintEngine();
   const QPaintDevice* target = engine != nullptr ? engine->paintDevice() : painter.device();
-  const qreal ratio = target != nullptr ? target->devicePixelRatioF() : 1.0;
-  return std::max(1, static_cast<int>(std::floor(kBandPixels / ratio)));
+  return target != nullptr ? target->devicePixelRatioF() : 1.0;
+}
+
+// The height of a band in the logical pixels of what `painter` draws on.
+inline int BandRows(const QPainter& painter) {
+  return std::max(1, static_cast<int>(std::floor(kBandPixels / TargetPixelRatio(painter))));
 }
 
 }  // namespace tarsimo::textedit

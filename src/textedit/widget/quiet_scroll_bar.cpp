@@ -59,8 +59,7 @@ void QuietScrollBar::paintEvent(QPaintEvent* e) {
   // repaint when it is rendered meanwhile; this rendering is of the widget's own
   // look, so the mark is taken off for it and put back after.
   QPainter painter(this);
-  const QPaintDevice* target = painter.paintEngine()->paintDevice();
-  const qreal ratio = target != nullptr ? target->devicePixelRatioF() : devicePixelRatioF();
+  const qreal ratio = TargetPixelRatio(painter);
   const int rows = BandRows(painter);
   for (const QRect& area : e->region()) {
     for (int y = area.top(); y <= area.bottom(); y += rows) {
