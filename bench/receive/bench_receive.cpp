@@ -19,7 +19,7 @@
 //                      [--record-mib N] [--record-rounds N] [--record-only 1]
 //                      [--encoding gb18030|utf8|latin1] [--chinese 1]
 //                      [--cpu-seconds N] [--cpu-only 1] [--cpu-filter TEXT]
-//                      [--versus-read ROUNDS] [--versus-mib N]
+//                      [--versus-read ROUNDS] [--versus-mib N] [--versus-filter TEXT]
 //   defaults: 1024 MiB of view text per mode, 64 MiB blocks, 5 s of steady stream,
 //   512 MiB per recording run, one round (a run without and one with recording);
 //   --record-only 1 runs the recording floods alone.
@@ -31,7 +31,8 @@
 //   --versus-read ROUNDS runs, instead of everything else, rounds of floods of N MiB
 //   (default 64) in each mode, each beside a bare read() loop on a pseudo-terminal
 //   of its own fed the same way: the rates, their ratio per mode (median of the
-//   rounds' ratios) and the line-by-line text's resident memory per byte of view text.
+//   rounds' ratios) and the line-by-line text's resident memory per byte of view text;
+//   --versus-filter TEXT floods only the modes whose figure names contain TEXT.
 // Each figure is also printed on a line "figure: NAME VALUE UNIT TARGET" for
 // scripts/report.sh.
 
@@ -93,6 +94,7 @@ struct Options {
   std::string cpuFilter;
   int versusReadRounds = 0;
   std::size_t versusBytes = std::size_t{64} << 20;
+  std::string versusFilter;
 };
 
 struct Mode {
@@ -550,6 +552,7 @@ void FloodsVersusRead(TMainForm& form, PtyDevice& device, const Mode (&modes)[N]
   std::printf("%-36s %6s %12s %12s %8s %10s\n", "mode", "round", "window MB/s", "read MB/s",
               "ratio", "B/B");
   for (const Mode& mode : modes) {
+    if (std::strstr(mode.key, options.versusFilter.c_str()) == nullptr) continue;
     const std::string text = TextOf(mode, options);
     std::vector<double> windowRates, readRates, ratios, memory;
     for (int round = 0; round < options.versusReadRounds; ++round) {
@@ -586,6 +589,10 @@ Options Parse(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--cpu-filter") == 0) {
       o.cpuFilter = argv[i + 1];
+      continue;
+    }
+    if (std::strcmp(argv[i], "--versus-filter") == 0) {
+      o.versusFilter = argv[i + 1];
       continue;
     }
     const std::size_t n = std::strtoull(argv[i + 1], nullptr, 10);
