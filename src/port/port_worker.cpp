@@ -185,22 +185,28 @@ std::size_t PortWorker::readFlood() {
   // notifier watches again.
   const int fd = port_.handle();
   std::size_t done = 0;
+  bool drained = true;  // the last read (Qt's, at first) took all the kernel had
   while (done < kFloodWakeUpMost) {
-    const std::size_t room = session_->staging.roomOrPause();
-    if (room == 0) break;
-    const ssize_t n = ::read(fd, readBuffer_.data(), std::min(room, kReadSize));
-    if (n < 0 && errno == EAGAIN) {
+    if (drained) {
       // The kernel hands a flood to the line's buffer a few kilobytes at a time: the
       // next piece is waited for here, as a blocking read() would, not through a turn
       // of the event loop for each, for a short while.
       pollfd next{fd, POLLIN, 0};
-      if (::poll(&next, 1, kFloodPieceWaitMs) == 1 && (next.revents & POLLIN) != 0) continue;
-      break;
+      if (::poll(&next, 1, kFloodPieceWaitMs) != 1 || (next.revents & POLLIN) == 0) break;
+    }
+    const std::size_t room = session_->staging.roomOrPause();
+    if (room == 0) break;
+    const std::size_t want = std::min(room, kReadSize);
+    const ssize_t n = ::read(fd, readBuffer_.data(), want);
+    if (n < 0 && errno == EAGAIN) {
+      drained = true;
+      continue;
     }
     // An error or hang-up, which Qt's own read reports.
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
     stage(static_cast<std::size_t>(n));
+    drained = static_cast<std::size_t>(n) < want;
   }
   return done;
 }

@@ -32,7 +32,9 @@ namespace tarsimo::port {
 class ReadPacer {
  public:
   static constexpr std::size_t kRestBytes = 2048;
-  static constexpr std::size_t kKernelFull = 4096;
+  // What one read takes from a full line discipline: its 4 KiB buffer keeps one
+  // byte free, so a read never brings 4096.
+  static constexpr std::size_t kKernelFull = 4095;
   static constexpr std::chrono::milliseconds kFastSpell{100};
 
   ReadPacer();

@@ -2,10 +2,12 @@
 // less on a faster one so that the kernel's buffer never fills meanwhile, and none
 // for a line too fast to pace or a read that found that buffer full.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTest>
+#include <thread>
 
 #include "port/com_port.h"
 #include "port/read_pacer.h"
@@ -67,6 +69,27 @@ TEST(ReadPacerTest, RestsTheSerialPortsOwnNotifierAndWakesItAgain) {
   pacer.attach(port);
   EXPECT_FALSE(pacer.afterWakeUp(ReadPacer::kKernelFull, TApdComPort::kGatherFrame));
   EXPECT_TRUE(notifier->isEnabled());
+}
+
+// What the pacer takes for a full kernel buffer is what one wake-up of the serial
+// port brings from a line that has more waiting: were it more than the kernel ever
+// holds, a flood would be paced and never read as one.
+TEST(ReadPacerTest, AWakeUpOnAFullLineBringsWhatThePacerTakesForFull) {
+  tarsimo::testing::PtyDevice device;
+  device.write(QByteArray(6000, 'x'));  // more than the kernel holds, less than it takes
+  // Filled before the port opens, so that its first wake-up finds all the kernel holds.
+  const auto kernelHolds = [&] {
+    int n = 0;
+    return ::ioctl(device.slaveFd(), FIONREAD, &n) == 0 ? static_cast<std::size_t>(n) : 0;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (kernelHolds() < ReadPacer::kKernelFull && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_GE(kernelHolds(), ReadPacer::kKernelFull);
+  QSerialPort port(QString::fromStdString(device.slavePath()));
+  ASSERT_TRUE(port.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(port.waitForReadyRead(10000));
+  EXPECT_GE(static_cast<std::size_t>(port.bytesAvailable()), ReadPacer::kKernelFull);
 }
 
 }  // namespace
