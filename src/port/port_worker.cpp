@@ -26,6 +26,9 @@ constexpr std::size_t kFloodWakeUp = ReadPacer::kKernelFull;
 constexpr std::size_t kFloodWakeUpMost = 256 * 1024;
 // How long a flood's next piece is waited for before the worker goes back to its loop.
 constexpr int kFloodPieceWaitMs = 1;
+// A piece smaller than this (half of what the kernel holds) says the line brings less
+// than the worker takes: the flood is over, and the notifier and the pacer take over.
+constexpr std::size_t kFloodPieceLeast = ReadPacer::kKernelFull / 2;
 constexpr int kLineWatchMs = 200;
 
 bool isSystemMessage(const QString& text, int errorNumber) {
@@ -181,8 +184,8 @@ std::size_t PortWorker::readFlood() {
   // Qt's buffer is empty here, so these bytes come after all it held, and whatever
   // its notifier reads later comes after these. Each read takes all the kernel has
   // (it waits for its own queue to reach the line's buffer), as a bare read() loop
-  // does; the loop ends when nothing more has come for kFloodPieceWaitMs, and the
-  // notifier watches again.
+  // does; the loop ends when nothing more has come for kFloodPieceWaitMs or a piece
+  // is small, and the notifier watches again.
   const int fd = port_.handle();
   std::size_t done = 0;
   bool drained = true;  // the last read (Qt's, at first) took all the kernel had
@@ -206,6 +209,7 @@ std::size_t PortWorker::readFlood() {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
     stage(static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < kFloodPieceLeast) break;
     drained = static_cast<std::size_t>(n) < want;
   }
   return done;
