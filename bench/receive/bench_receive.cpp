@@ -207,9 +207,11 @@ class Feeder {
 };
 
 // Runs events until the port has handed over every byte the device sent.
+// Lets every arrival reach the window, and a cleared view's text go back to the
+// system, so that neither falls into what is measured next.
 void Drain(TMainForm& form) {
   std::int32_t last = -1;
-  while (last != form.RecvCount) {
+  while (last != form.RecvCount || form.ReleasingClearedText()) {
     last = form.RecvCount;
     QElapsedTimer t;
     t.start();

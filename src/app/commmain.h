@@ -135,6 +135,10 @@ class TMainForm : public QMainWindow {
   void SetTimestamps(bool on);
   bool Timestamps() const;
 
+  // Whether text the receive view let go (a clear) is still being handed back to the
+  // system, a slice per turn of the event loop.
+  bool ReleasingClearedText() const;
+
   // The encoding the receive view, the send box and the find field read and write
   // their bytes in (the view menu's 编码; GB18030, code page 936, at start). Changing
   // it draws both views anew; their bytes stay.

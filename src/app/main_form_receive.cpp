@@ -105,6 +105,10 @@ void TMainForm::Btn_ClearViewClick() {
   releaseTimer_->start(0);
 }
 
+bool TMainForm::ReleasingClearedText() const {
+  return releaseTimer_ != nullptr && releaseTimer_->isActive();
+}
+
 namespace {
 
 // Shows `fileName` of the dialog's folder in its name field; an empty name clears the
