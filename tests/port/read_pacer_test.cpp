@@ -76,7 +76,8 @@ TEST(ReadPacerTest, RestsTheSerialPortsOwnNotifierAndWakesItAgain) {
 // holds, a flood would be paced and never read as one.
 TEST(ReadPacerTest, AWakeUpOnAFullLineBringsWhatThePacerTakesForFull) {
   tarsimo::testing::PtyDevice device;
-  device.write(QByteArray(6000, 'x'));  // more than the kernel holds, less than it takes
+  // More than the line discipline holds, few enough that the write does not wait.
+  device.write(QByteArray(6000, 'x'));
   // Filled before the port opens, so that its first wake-up finds all the kernel holds.
   const auto kernelHolds = [&] {
     int n = 0;
