@@ -188,29 +188,20 @@ std::size_t PortWorker::readFlood() {
   // is small, and the notifier watches again.
   const int fd = port_.handle();
   std::size_t done = 0;
-  bool drained = true;  // the last read (Qt's, at first) took all the kernel had
   while (done < kFloodWakeUpMost) {
-    if (drained) {
-      // The kernel hands a flood to the line's buffer a few kilobytes at a time: the
-      // next piece is waited for here, as a blocking read() would, not through a turn
-      // of the event loop for each, for a short while.
-      pollfd next{fd, POLLIN, 0};
-      if (::poll(&next, 1, kFloodPieceWaitMs) != 1 || (next.revents & POLLIN) == 0) break;
-    }
+    // The kernel hands a flood to the line's buffer a few kilobytes at a time, and a
+    // read takes all it holds: the next piece is waited for here, as a blocking
+    // read() would, not through a turn of the event loop for each, for a short while.
+    pollfd next{fd, POLLIN, 0};
+    if (::poll(&next, 1, kFloodPieceWaitMs) != 1 || (next.revents & POLLIN) == 0) break;
     const std::size_t room = session_->staging.roomOrPause();
     if (room == 0) break;
-    const std::size_t want = std::min(room, kReadSize);
-    const ssize_t n = ::read(fd, readBuffer_.data(), want);
-    if (n < 0 && errno == EAGAIN) {
-      drained = true;
-      continue;
-    }
-    // An error or hang-up, which Qt's own read reports.
-    if (n <= 0) break;
+    const ssize_t n = ::read(fd, readBuffer_.data(), std::min(room, kReadSize));
+    if (n < 0 && errno == EAGAIN) continue;  // another opener of the line took it
+    if (n <= 0) break;                       // an error or hang-up, which Qt's read reports
     done += static_cast<std::size_t>(n);
     stage(static_cast<std::size_t>(n));
     if (static_cast<std::size_t>(n) < kFloodPieceLeast) break;
-    drained = static_cast<std::size_t>(n) < want;
   }
   return done;
 }

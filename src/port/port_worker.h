@@ -1,14 +1,14 @@
 #pragma once
 // The worker: lives on the port's own thread and owns the device through a
 // QSerialPort there. It reads into the session's staging queue (small arrivals paced
-// by its ReadPacer; in a flood it goes on reading the device itself, in large reads,
-// until nothing waits),
-// writes what the output buffer hands it, watches for the device vanishing, and
-// keeps the line in the mode it applied (another program may change it): it looks
-// before each write and at each tick of its line watch. It drives DTR and RTS as the
-// port asks, pulses them and sends breaks (timed on its own loop, so reading goes
-// on meanwhile), and reads the input lines every 20 ms while the device reports
-// them; a device that cannot (a pseudo-terminal) is not asked again.
+// by its ReadPacer; in a flood it goes on reading the device itself, piece by piece,
+// until the pieces get small or stop), writes what the output buffer hands it,
+// watches for the device vanishing, and keeps the line in the mode it applied
+// (another program may change it): it looks before each write and at each tick of
+// its line watch. It drives DTR and RTS as the port asks, pulses them and sends
+// breaks (timed on its own loop, so reading goes on meanwhile), and reads the input
+// lines every 20 ms while the device reports them; a device that cannot (a
+// pseudo-terminal) is not asked again.
 
 #include <QObject>
 #include <QSerialPort>

@@ -156,7 +156,9 @@ void Receiver::TakeBytes(const Source& source, std::uint16_t count, bool hex) {
   // the last third, each expanded to its three cells ahead of those still to expand.
   char* waiting = hex ? out + 2 * std::size_t{count} : out;
   const std::size_t n = source.Waiting(waiting, count);
-  if (hex && n > 0) {
+  if (!hex) {
+    out += n;
+  } else if (n > 0) {
     // A cell's four-byte copy ends right before the next waiting byte (3i + 4 is at
     // most 2 count + i + 1 for every i but the last), so all but the last are copied
     // whole.
@@ -165,8 +167,6 @@ void Receiver::TakeBytes(const Source& source, std::uint16_t count, bool hex) {
       out += 3;
     }
     put(static_cast<std::uint8_t>(waiting[n - 1]));
-  } else if (!hex) {
-    out += n;
   }
   taken_ += n;
   AddSaturated(recvCount_, n);
